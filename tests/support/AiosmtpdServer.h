@@ -1,0 +1,51 @@
+#pragma once
+// Starts Debian's aiosmtpd on 127.0.0.1 and a free port for one test, and
+// reads back what it stored. The server is stopped when the object goes.
+//
+//   AiosmtpdServer server({.login = "jan:tajne"});
+//   ASSERT_TRUE(server.Start());
+//   client.Port = server.Port();
+//   ...
+//   auto messages = server.Messages();   // in the order received
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct AiosmtpdOptions {
+    std::string login;                  // "user:password" enables AUTH LOGIN; empty: no AUTH
+    std::vector<std::string> refuse;    // recipients answered with 550
+};
+
+struct StoredMessage {
+    std::string data;                   // the message as the server stored it
+    std::string mailFrom;
+    std::vector<std::string> rcptTos;
+    std::string login;                  // who had signed in, empty if nobody
+};
+
+class AiosmtpdServer {
+public:
+    explicit AiosmtpdServer(AiosmtpdOptions options = {});
+    ~AiosmtpdServer();
+    AiosmtpdServer(const AiosmtpdServer&) = delete;
+    AiosmtpdServer& operator=(const AiosmtpdServer&) = delete;
+
+    // Starts the server and waits until it listens. False (with a reason in
+    // Error()) when it could not start.
+    bool Start();
+    void Stop();
+    int Port() const { return port; }
+    const std::string& Error() const { return error; }
+    // Every message stored so far; waits up to timeoutMs for at least
+    // `atLeast` of them.
+    std::vector<StoredMessage> Messages(std::size_t atLeast = 0, int timeoutMs = 5000) const;
+    const std::string& Directory() const { return directory; }
+
+private:
+    AiosmtpdOptions options;
+    std::string directory;
+    std::string error;
+    pid_t pid = -1;
+    int port = 0;
+};

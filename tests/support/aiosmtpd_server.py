@@ -1,0 +1,104 @@
+"""A real SMTP server for the tests: Debian's aiosmtpd on 127.0.0.1.
+
+Every message it accepts is stored as <n>.eml (the data as received, after the
+server's own removal of the dot-stuffing) beside <n>.json (envelope sender,
+recipients and the user who signed in). The port it listens on is written to
+the port file once it is ready, so the test knows when to connect.
+"""
+import argparse
+import asyncio
+import json
+import os
+import signal
+import socket
+import sys
+import threading
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
+
+
+def free_port():
+    # The controller cannot bind port 0 itself: it connects to its own port
+    # to see that it started. So pick a free port first and hand it over.
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Store:
+    def __init__(self, directory, refuse):
+        self.directory = directory
+        self.refuse = {r.lower() for r in refuse}
+        self.count = 0
+        self.lock = threading.Lock()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refuse:
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        with self.lock:
+            self.count += 1
+            n = self.count
+        base = os.path.join(self.directory, str(n))
+        with open(base + ".eml.tmp", "wb") as f:
+            f.write(envelope.original_content or b"")
+        user = getattr(session, "lw_login", None)
+        meta = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "login": user.decode("latin-1") if isinstance(user, bytes) else None,
+        }
+        with open(base + ".json", "w") as f:
+            json.dump(meta, f)
+        os.rename(base + ".eml.tmp", base + ".eml")
+        return "250 OK stored"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--store", required=True)
+    parser.add_argument("--login", help="user:password that AUTH LOGIN accepts")
+    parser.add_argument("--refuse", action="append", default=[],
+                        help="recipient address answered with 550")
+    args = parser.parse_args()
+
+    kwargs = {}
+    if args.login:
+        user, password = args.login.split(":", 1)
+
+        def authenticator(server, session, envelope, mechanism, auth_data):
+            ok = (auth_data.login == user.encode("latin-1")
+                  and auth_data.password == password.encode("latin-1"))
+            if ok:
+                session.lw_login = auth_data.login
+            return AuthResult(success=ok)
+
+        kwargs.update(authenticator=authenticator, auth_require_tls=False)
+
+    port = free_port()
+    controller = Controller(Store(args.store, args.refuse), hostname="127.0.0.1",
+                            port=port, **kwargs)
+    controller.start()
+    tmp = args.port_file + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(str(port))
+    os.rename(tmp, args.port_file)
+
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    # Never outlive a test that crashed: stop when the parent goes away.
+    parent = os.getppid()
+    while not stop.wait(0.2):
+        if os.getppid() != parent:
+            break
+    controller.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
