@@ -76,7 +76,9 @@ def main():
                   and auth_data.password == password.encode("latin-1"))
             if ok:
                 session.lw_login = auth_data.login
-            return AuthResult(success=ok)
+            # handled=False: aiosmtpd then sends the 535 itself; with the
+            # default (True) a refused login would get no reply at all.
+            return AuthResult(success=ok, handled=False)
 
         kwargs.update(authenticator=authenticator, auth_require_tls=False)
 

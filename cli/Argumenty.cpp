@@ -1,0 +1,76 @@
+#include "cli/Argumenty.h"
+
+#include "cli/TekstCli.h"
+
+namespace {
+
+std::optional<int> Port(const std::string& tekst)
+{
+    if (tekst.empty() || tekst.size() > 5)
+        return std::nullopt;
+    int wartosc = 0;
+    for (char c : tekst) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        wartosc = wartosc * 10 + (c - '0');
+    }
+    if (wartosc < 1 || wartosc > 65535)
+        return std::nullopt;
+    return wartosc;
+}
+
+TWynikArgumentow Blad(const char* tekst, const std::string& fragment)
+{
+    return {std::nullopt, TBladArgumentow{tekst, fragment}};
+}
+
+} // namespace
+
+TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
+{
+    TArgumentyCli wynik;
+    for (std::size_t i = 0; i < argumenty.size(); ++i) {
+        std::string opcja = argumenty[i];
+        if (opcja == "--help") {
+            wynik.Pomoc = true;
+            continue;
+        }
+        if (opcja == "--version") {
+            wynik.Wersja = true;
+            continue;
+        }
+        if (opcja.rfind("-", 0) != 0 || opcja == "-")
+            return Blad(TekstCli::NadmiarowyArgument, opcja);
+
+        std::optional<std::string> wartosc;
+        if (std::size_t rowne = opcja.find('='); rowne != std::string::npos && opcja.rfind("--", 0) == 0) {
+            wartosc = opcja.substr(rowne + 1);
+            opcja.resize(rowne);
+        }
+        if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port")
+            return Blad(TekstCli::NieznanaOpcja, opcja);
+        if (!wartosc) {
+            if (i + 1 >= argumenty.size())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            wartosc = argumenty[++i];
+        }
+
+        if (opcja == "--dir") {
+            if (wartosc->empty())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            wynik.Katalog = *wartosc;
+        } else if (opcja == "--body") {
+            if (wartosc->empty())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            wynik.Tresc = *wartosc;
+        } else if (opcja == "--subject") {
+            wynik.Temat = *wartosc;
+        } else {
+            std::optional<int> port = Port(*wartosc);
+            if (!port)
+                return Blad(TekstCli::ZlyPort, *wartosc);
+            wynik.Port = *port;
+        }
+    }
+    return {wynik, std::nullopt};
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of listowiec-cli:
+//   listowiec-cli [--dir DIR] [--body FILE] [--subject TEXT] [--port N]
+//   listowiec-cli --help | --version
+// Every option also takes its value as --option=value; a later option of
+// the same name wins.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TArgumentyCli {
+    bool Pomoc = false;
+    bool Wersja = false;
+    std::optional<std::string> Katalog;   // bytes as given
+    std::optional<std::string> Tresc;     // a file path, or "-" for standard input
+    std::optional<std::string> Temat;     // in the terminal's encoding
+    int Port = 25;
+};
+
+// Why a command line was refused: a Windows-1250 text and the offending
+// piece of the command line as it was typed (possibly empty).
+struct TBladArgumentow {
+    std::string Tekst;
+    std::string Fragment;
+};
+
+// argumenty excludes the program name. Exactly one of the two is set.
+struct TWynikArgumentow {
+    std::optional<TArgumentyCli> Argumenty;
+    std::optional<TBladArgumentow> Blad;
+};
+
+TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty);

@@ -1,0 +1,58 @@
+#pragma once
+// The command-line program's own texts, Windows-1250 bytes like every text
+// of the run; they are converted to the terminal's encoding on output.
+
+namespace TekstCli {
+// Użycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N] ...
+inline constexpr const char* Uzycie =
+    "U\xBFycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N]\n"
+    "Wysy\xB3" "a wiadomo\x9C\xE6 osobno do ka\xBF" "dego wiersza pliku adresat\xF3w, tak jak przycisk\n"
+    "\x84Wy\x9Clij\x94 w oknie Listowca, z tymi samymi ustawieniami.\n"
+    "\n"
+    "  --dir KATALOG    katalog z plikami Listowiec.ini, Archiwum.txt i Koniec.wav\n"
+    "                   (domy\x9Clnie ten sam, kt\xF3rego u\xBFywa okno programu)\n"
+    "  --body PLIK      tre\x9C\xE6 wiadomo\x9C" "ci z pliku tekstowego w Windows-1250;\n"
+    "                   \x84-\x94 czyta j\xB9 ze standardowego wej\x9C" "cia (domy\x9Clnie pusta)\n"
+    "  --subject TEKST  temat wiadomo\x9C" "ci (domy\x9Clnie Temat z sekcji Glowna pliku INI)\n"
+    "  --port N         port serwera SMTP, od 1 do 65535 (domy\x9Clnie 25)\n"
+    "  --help           wy\x9Cwietla ten opis\n"
+    "  --version        wy\x9Cwietla numer wersji\n"
+    "\n"
+    "Ka\xBF" "dy wiersz stanu trafia na standardowe wyj\x9C" "cie, komunikat o b\xB3\xEA" "dzie ustawie\xF1\n"
+    "na standardowe wyj\x9C" "cie b\xB3\xEA" "d\xF3w. Kod wyj\x9C" "cia: 0 - wysy\xB3ka dosz\xB3" "a do ko\xF1" "ca;\n"
+    "1 - nie uda\xB3o si\xEA po\xB3\xB9" "czy\xE6, zalogowa\xE6 lub wys\xB3" "a\xE6 wiadomo\x9C" "ci; 2 - ustawienia\n"
+    "lub wiersz polece\xF1 s\xB9 b\xB3\xEA" "dne. Program niczego nie zapisuje w Listowiec.ini.\n";
+// nieznana opcja: 
+inline constexpr const char* NieznanaOpcja =
+    "nieznana opcja: ";
+// nieoczekiwany argument: 
+inline constexpr const char* NadmiarowyArgument =
+    "nieoczekiwany argument: ";
+// brak wartości opcji 
+inline constexpr const char* BrakWartosci =
+    "brak warto\x9C" "ci opcji ";
+// port musi być liczbą od 1 do 65535: 
+inline constexpr const char* ZlyPort =
+    "port musi by\xE6 liczb\xB9 od 1 do 65535: ";
+// katalog nie istnieje: 
+inline constexpr const char* BrakKatalogu =
+    "katalog nie istnieje: ";
+// nie można ustalić katalogu programu
+inline constexpr const char* BrakKataloguProgramu =
+    "nie mo\xBFna ustali\xE6 katalogu programu";
+// nie można odczytać treści z pliku: 
+inline constexpr const char* TrescNieodczytana =
+    "nie mo\xBFna odczyta\xE6 tre\x9C" "ci z pliku: ";
+// nie można odczytać treści ze standardowego wejścia
+inline constexpr const char* TrescZWejscia =
+    "nie mo\xBFna odczyta\xE6 tre\x9C" "ci ze standardowego wej\x9C" "cia";
+// temat zawiera znaki, których nie ma w Windows-1250
+inline constexpr const char* TematNiekodowalny =
+    "temat zawiera znaki, kt\xF3rych nie ma w Windows-1250";
+// temat nie może zawierać znaków końca wiersza
+inline constexpr const char* TematWieloliniowy =
+    "temat nie mo\xBF" "e zawiera\xE6 znak\xF3w ko\xF1" "ca wiersza";
+// nie udało się przygotować wiadomości: 
+inline constexpr const char* WiadomoscNieprzygotowana =
+    "nie uda\xB3o si\xEA przygotowa\xE6 wiadomo\x9C" "ci: ";
+} // namespace TekstCli

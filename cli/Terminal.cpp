@@ -1,0 +1,84 @@
+#include "cli/Terminal.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace {
+
+// One conversion with iconv. With zastepuj an input byte that cannot be
+// converted becomes "?" and the conversion goes on; without it the whole
+// conversion fails.
+std::optional<std::string> Konwertuj(const std::string& tekst, const std::string& do_,
+                                     const std::string& z, bool zastepuj)
+{
+    iconv_t cd = ::iconv_open(do_.c_str(), z.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string wynik;
+    char* wej = const_cast<char*>(tekst.data());
+    std::size_t wejDl = tekst.size();
+    char bufor[1024];
+    for (;;) {
+        char* wyj = bufor;
+        std::size_t wyjDl = sizeof bufor;
+        // A final call with no input flushes any shift state.
+        std::size_t r = wejDl ? ::iconv(cd, &wej, &wejDl, &wyj, &wyjDl)
+                              : ::iconv(cd, nullptr, nullptr, &wyj, &wyjDl);
+        wynik.append(bufor, sizeof bufor - wyjDl);
+        if (r != static_cast<std::size_t>(-1)) {
+            if (wejDl == 0 && wyj == bufor)
+                break;
+            continue;
+        }
+        if (errno == E2BIG)
+            continue;
+        if (!zastepuj || wejDl == 0) {
+            ::iconv_close(cd);
+            return std::nullopt;
+        }
+        // EILSEQ or EINVAL: skip the byte that does not convert.
+        wynik += '?';
+        ++wej;
+        --wejDl;
+    }
+    ::iconv_close(cd);
+    return wynik;
+}
+
+} // namespace
+
+std::string KodowanieTerminala()
+{
+    const char* nazwa = ::nl_langinfo(CODESET);
+    return nazwa && *nazwa ? nazwa : "ANSI_X3.4-1968";
+}
+
+std::string BezSterujacych(std::string tekst)
+{
+    for (char& c : tekst) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F)
+            c = '?';
+    }
+    return tekst;
+}
+
+std::string NaTerminal(const std::string& w1250)
+{
+    // Windows-1250 has no C1 controls, so clearing the C0 ones first is
+    // enough for the converted text too.
+    std::string czysty = BezSterujacych(w1250);
+    if (auto wynik = Konwertuj(czysty, KodowanieTerminala() + "//TRANSLIT", "WINDOWS-1250", true))
+        return *wynik;
+    // No converter at all: plain ASCII survives, the rest is unknown.
+    for (char& c : czysty)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return czysty;
+}
+
+std::optional<std::string> ZTerminala(const std::string& tekst)
+{
+    return Konwertuj(tekst, "WINDOWS-1250", KodowanieTerminala(), false);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The mailing run's window on a terminal: every status line goes to
+// standard output as it happens, a check message to standard error, and,
+// when standard error is a terminal, a progress bar redrawn in place there.
+// The run's texts are Windows-1250; they are shown in the terminal's
+// encoding.
+
+#include <string>
+
+#include "core/WidokWysylki.h"
+
+class TWidokTerminala final : public TWidokWysylki {
+public:
+    // The subject and body the run sends (Windows-1250, CR LF in the body).
+    TWidokTerminala(std::string temat, std::string tresc);
+    ~TWidokTerminala() override;
+    TWidokTerminala(const TWidokTerminala&) = delete;
+    TWidokTerminala& operator=(const TWidokTerminala&) = delete;
+
+    void DodajDoStatusu(const std::string& tekst, bool czas) override;
+    void WyczyscStatus() override {}
+    void UstawPostep(int pozycja) override;
+    void UstawMaksimumPostepu(int maksimum) override;
+    // Disabled when the run starts, enabled again when it ends.
+    void WlaczEdytory(bool wlaczone) override;
+    void PrzeniesFokusNaStatus() override {}
+    std::string Temat() const override { return temat; }
+    std::string Tresc() const override { return tresc; }
+    void PokazBlad(const std::string& tytul, const std::string& tekst) override;
+    std::string DataDluga() const override { return DomyslnaDataDluga(); }
+    std::string CzasDlugi() const override { return DomyslnyCzasDlugi(); }
+    // Plays the file with the system's ALSA or PulseAudio player when one is
+    // installed at its usual place; otherwise stays silent.
+    void OdtworzDzwiek(const std::string& sciezka) override;
+
+    // 0: the run reached its end; 1: the connection, the sign-in, a send or
+    // the reading of the recipients file failed; 2: a check failed.
+    int KodWyjscia() const;
+
+private:
+    void RysujPasek();
+    void ZmazPasek();
+
+    std::string temat;
+    std::string tresc;
+    bool pasekNaTerminalu;
+    bool pasekWidoczny = false;
+    int maksimum = -1;   // not known before the recipients file is read
+    int pozycja = 0;
+    bool bladSprawdzenia = false;
+    bool awaria = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The mailing run's SMTP seam over the real client. The front end owns its
+// TIdSMTP (the window's Poczta, or the command-line program's own) and lends
+// it here; the adapter only forwards, so whatever the client does on the
+// wire stays the client's business.
+
+#include <string>
+
+#include "core/KlientPoczty.h"
+
+class TIdSMTP;
+
+// How every front end sets up its client before the first run: Port 25 (or
+// the given one), no sign-in until the run asks for it, "Listowiec" as the
+// X-Mailer line, and long lines split rather than refused.
+void UstawPoczteProgramu(TIdSMTP& smtp, int port = 25);
+
+class TKlientIdSMTP final : public TKlientPoczty {
+public:
+    // smtp must outlive the adapter.
+    explicit TKlientIdSMTP(TIdSMTP& smtp) : smtp(smtp) {}
+
+    TIdSMTP& Smtp() { return smtp; }
+
+    void SetHost(const std::string& host) override;
+    void SetUsername(const std::string& username) override;
+    void SetPassword(const std::string& password) override;
+    void SetAuthenticationType(TAuthenticationType type) override;
+    void OpenLink(int timeout = -1) override;
+    // Sends AUTH LOGIN for atLogin whatever the server announced; a refusal
+    // at any step raises.
+    void SignIn() override;
+    void DeliverMessage(TIdMessage& message) override;
+    void CloseLink() override;
+
+private:
+    TIdSMTP& smtp;
+};

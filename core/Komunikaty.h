@@ -1,0 +1,72 @@
+#pragma once
+// The mailing run's fixed Polish texts, Windows-1250 bytes. The status lines
+// are what users and their habits know, so they never change wording.
+
+namespace Komunikat {
+// Trwa łączenie...
+inline constexpr const char* TrwaLaczenie =
+    "Trwa \xB3\xB9" "czenie...";
+// Nie udało się nawiązać połączenia
+inline constexpr const char* NieUdaloSiePolaczyc =
+    "Nie uda\xB3o si\xEA nawi\xB9za\xE6 po\xB3\xB9" "czenia";
+// Połączenie nawiązane poprawnie
+inline constexpr const char* PolaczenieNawiazane =
+    "Po\xB3\xB9" "czenie nawi\xB9zane poprawnie";
+// Trwa autoryzacja...
+inline constexpr const char* TrwaAutoryzacja =
+    "Trwa autoryzacja...";
+// Autoryzacja nie powiodła się
+inline constexpr const char* AutoryzacjaNieudana =
+    "Autoryzacja nie powiod\xB3" "a si\xEA";
+// Autoryzacja przebiegła pomyślnie
+inline constexpr const char* AutoryzacjaUdana =
+    "Autoryzacja przebieg\xB3" "a pomy\x9Clnie";
+// Odbiorca nr 
+inline constexpr const char* OdbiorcaNr =
+    "Odbiorca nr ";
+// Wiadomość została wysłana poprawnie
+inline constexpr const char* WiadomoscWyslana =
+    "Wiadomo\x9C\xE6 zosta\xB3" "a wys\xB3" "ana poprawnie";
+// Nie udało się wysłać wiadomości poprawnie
+inline constexpr const char* WiadomoscNieWyslana =
+    "Nie uda\xB3o si\xEA wys\xB3" "a\xE6 wiadomo\x9C" "ci poprawnie";
+// Trwa dokonywanie wpisu do archiwum...
+inline constexpr const char* TrwaWpis =
+    "Trwa dokonywanie wpisu do archiwum...";
+// Wpis wykonano poprawnie
+inline constexpr const char* WpisWykonany =
+    "Wpis wykonano poprawnie";
+// Trwa rozłączanie...
+inline constexpr const char* TrwaRozlaczanie =
+    "Trwa roz\xB3\xB9" "czanie...";
+// Rozłączono poprawnie
+inline constexpr const char* Rozlaczono =
+    "Roz\xB3\xB9" "czono poprawnie";
+// Nie udało się odczytać pliku z listą adresatów
+inline constexpr const char* ListaNieodczytana =
+    "Nie uda\xB3o si\xEA odczyta\xE6 pliku z list\xB9 adresat\xF3w";
+// Nie udało się dokonać wpisu do archiwum
+inline constexpr const char* WpisNieudany =
+    "Nie uda\xB3o si\xEA dokona\xE6 wpisu do archiwum";
+// Nie udało się poprawnie rozłączyć
+inline constexpr const char* RozlaczenieNieudane =
+    "Nie uda\xB3o si\xEA poprawnie roz\xB3\xB9" "czy\xE6";
+// Nie podałeś ścieżki dostępu do pliku zawierającego listę adresatów !\n\rMożesz to zmienić korzystając z dialogu Konfiguracja.
+inline constexpr const char* BrakSciezki =
+    "Nie poda\xB3" "e\x9C \x9C" "cie\xBFki dost\xEApu do pliku zawieraj\xB9" "cego list\xEA adresat\xF3w !\n\rMo\xBF" "esz to zmieni\xE6 korzystaj\xB9" "c z dialogu Konfiguracja.";
+// Plik zawierający listę adresatów podany w dialogu Konfiguracja nie istnieje !\n\rSprawdź czy podałeś poprawną ścieżkę dotępu.
+inline constexpr const char* BrakPliku =
+    "Plik zawieraj\xB9" "cy list\xEA adresat\xF3w podany w dialogu Konfiguracja nie istnieje !\n\rSprawd\x9F czy poda\xB3" "e\x9C poprawn\xB9 \x9C" "cie\xBFk\xEA dot\xEApu.";
+// Wiadomość zawierająca załącznik i posiadająca inny Typ kodowania niż ISO-8859-2 lub inny Typ zawartości niż Plain Text może być niepoprawnie wyświetlana przez niektóre programy pocztowe.\n\rDokonaj odpowiednich zmian w dialogu Konfiguracja
+inline constexpr const char* ZalacznikNiezgodny =
+    "Wiadomo\x9C\xE6 zawieraj\xB9" "ca za\xB3\xB9" "cznik i posiadaj\xB9" "ca inny Typ kodowania ni\xBF ISO-8859-2 lub inny Typ zawarto\x9C" "ci ni\xBF Plain Text mo\xBF" "e by\xE6 niepoprawnie wy\x9Cwietlana przez niekt\xF3re programy pocztowe.\n\rDokonaj odpowiednich zmian w dialogu Konfiguracja";
+// Temat: 
+inline constexpr const char* ArchiwumTemat =
+    "Temat: ";
+// Data: 
+inline constexpr const char* ArchiwumData =
+    "Data: ";
+// Treść: 
+inline constexpr const char* ArchiwumTresc =
+    "Tre\x9C\xE6: ";
+} // namespace Komunikat

@@ -1,0 +1,280 @@
+#include "core/PlikIni.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/Linie.h"
+#include "core/ZapisPliku.h"
+
+namespace {
+
+// The profile functions read into a 2048-byte buffer with its terminating zero.
+constexpr std::size_t NajdluzszaWartosc = 2047;
+
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string Przytnij(const std::string& tekst)
+{
+    std::size_t a = 0, b = tekst.size();
+    while (a < b && Blank(tekst[a]))
+        ++a;
+    while (b > a && Blank(tekst[b - 1]))
+        --b;
+    return tekst.substr(a, b - a);
+}
+
+char MalaLitera(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool RowneBezWielkosci(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (MalaLitera(a[i]) != MalaLitera(b[i]))
+            return false;
+    return true;
+}
+
+// The name of a "[section]" line, or nothing for any other line.
+std::optional<std::string> NazwaSekcji(const std::string& linia)
+{
+    std::string t = Przytnij(linia);
+    if (t.empty() || t[0] != '[')
+        return std::nullopt;
+    std::size_t zamkniecie = t.find(']');
+    return Przytnij(t.substr(1, zamkniecie == std::string::npos ? std::string::npos : zamkniecie - 1));
+}
+
+// The key of a "key=value" line, or nothing for a comment or any other line.
+std::optional<std::string> NazwaKlucza(const std::string& linia)
+{
+    std::string t = Przytnij(linia);
+    if (t.empty() || t[0] == ';' || t[0] == '[')
+        return std::nullopt;
+    std::size_t rowna = linia.find('=');
+    if (rowna == std::string::npos)
+        return std::nullopt;
+    return Przytnij(linia.substr(0, rowna));
+}
+
+// Blanks around a value are not part of it and one pair of enclosing double
+// quotes is dropped, so hand-edited files read as expected; ZakodujWartosc
+// quotes whatever would otherwise lose something.
+std::string OdczytajWartosc(const std::string& linia)
+{
+    std::string w = Przytnij(linia.substr(linia.find('=') + 1));
+    if (w.size() >= 2 && w.front() == '"' && w.back() == '"')
+        w = w.substr(1, w.size() - 2);
+    return w;
+}
+
+std::string ZakodujWartosc(std::string w)
+{
+    // A line break inside a value would start a new line of the file and
+    // could pass for another key.
+    for (char& c : w)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    bool cytuj = !w.empty() && (Blank(w.front()) || Blank(w.back()));
+    cytuj = cytuj || (w.size() >= 2 && w.front() == '"' && w.back() == '"');
+    return cytuj ? "\"" + w + "\"" : w;
+}
+
+struct TMiejsce {
+    std::size_t sekcja = std::string::npos;  // index of the section line
+    std::size_t klucz = std::string::npos;   // index of the key line
+    std::size_t ostatnia = 0;                // last non-blank line of the section
+};
+
+TMiejsce Znajdz(const std::vector<std::string>& linie, const std::string& sekcja,
+                const std::string& klucz)
+{
+    TMiejsce m;
+    for (std::size_t i = 0; i < linie.size(); ++i) {
+        if (auto nazwa = NazwaSekcji(linie[i])) {
+            if (m.sekcja != std::string::npos)
+                break;   // the first section of that name is the one that counts
+            if (RowneBezWielkosci(*nazwa, sekcja)) {
+                m.sekcja = i;
+                m.ostatnia = i;
+            }
+            continue;
+        }
+        if (m.sekcja == std::string::npos)
+            continue;
+        if (!Przytnij(linie[i]).empty())
+            m.ostatnia = i;
+        if (m.klucz == std::string::npos) {
+            auto nazwa = NazwaKlucza(linie[i]);
+            if (nazwa && RowneBezWielkosci(*nazwa, klucz))
+                m.klucz = i;
+        }
+    }
+    return m;
+}
+
+bool CyfraSzesnastkowa(char c, unsigned& wartosc)
+{
+    if (c >= '0' && c <= '9')
+        wartosc = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+        wartosc = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+        wartosc = static_cast<unsigned>(c - 'A' + 10);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+int TekstNaLiczbe(const std::string& wejscie, int domyslna)
+{
+    std::string tekst = wejscie;
+    if (tekst.size() > 2 && tekst[0] == '0' && (tekst[1] == 'x' || tekst[1] == 'X'))
+        tekst = "$" + tekst.substr(2);
+    std::size_t i = 0;
+    while (i < tekst.size() && Blank(tekst[i]))
+        ++i;
+    bool ujemna = false;
+    if (i < tekst.size() && (tekst[i] == '-' || tekst[i] == '+'))
+        ujemna = tekst[i++] == '-';
+    if (i < tekst.size() && tekst[i] == '$') {
+        // Hexadecimal covers the full 32 bits, so $FFFFFFFF is -1.
+        ++i;
+        if (i == tekst.size() || tekst.size() - i > 8)
+            return domyslna;
+        unsigned long long v = 0;
+        for (; i < tekst.size(); ++i) {
+            unsigned cyfra;
+            if (!CyfraSzesnastkowa(tekst[i], cyfra))
+                return domyslna;
+            v = v * 16 + cyfra;
+        }
+        auto bity = static_cast<uint32_t>(v);
+        if (ujemna)
+            bity = 0u - bity;
+        return static_cast<int>(static_cast<int32_t>(bity));
+    }
+    if (i == tekst.size())
+        return domyslna;
+    long long v = 0;
+    for (; i < tekst.size(); ++i) {
+        if (tekst[i] < '0' || tekst[i] > '9')
+            return domyslna;
+        v = v * 10 + (tekst[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            return domyslna;
+    }
+    if (ujemna)
+        v = -v;
+    if (v > INT_MAX || v < INT_MIN)
+        return domyslna;
+    return static_cast<int>(v);
+}
+
+TPlikIni::TPlikIni(const std::filesystem::path& sciezka)
+    : sciezka(std::filesystem::absolute(sciezka))
+{
+}
+
+std::string TPlikIni::ReadString(const std::string& sekcja, const std::string& klucz,
+                                 const std::string& domyslna) const
+{
+    std::string wynik = domyslna;
+    if (auto bajty = WczytajPlik(sciezka)) {
+        std::vector<std::string> linie = PodzielNaLinie(*bajty, false);
+        TMiejsce m = Znajdz(linie, sekcja, klucz);
+        if (m.klucz != std::string::npos)
+            wynik = OdczytajWartosc(linie[m.klucz]);
+    }
+    if (wynik.size() > NajdluzszaWartosc)
+        wynik.resize(NajdluzszaWartosc);
+    return wynik;
+}
+
+int TPlikIni::ReadInteger(const std::string& sekcja, const std::string& klucz, int domyslna) const
+{
+    return TekstNaLiczbe(ReadString(sekcja, klucz, ""), domyslna);
+}
+
+bool TPlikIni::ReadBool(const std::string& sekcja, const std::string& klucz, bool domyslna) const
+{
+    return ReadInteger(sekcja, klucz, domyslna ? 1 : 0) != 0;
+}
+
+void TPlikIni::WriteString(const std::string& sekcja, const std::string& klucz,
+                           const std::string& wartosc)
+{
+    WriteValues({{sekcja, klucz, wartosc}});
+}
+
+void TPlikIni::WriteValues(const std::vector<TWpisIni>& wpisy)
+{
+    auto niePowiodlo = [this] { return EIniFileException("Unable to write to " + sciezka.string()); };
+
+    // Write through a symbolic link to the file it names, as an in-place
+    // write would, instead of replacing the link.
+    std::filesystem::path cel = sciezka;
+    std::error_code blad;
+    if (std::filesystem::is_symlink(cel, blad)) {
+        cel = std::filesystem::weakly_canonical(cel, blad);
+        if (blad)
+            throw niePowiodlo();
+    }
+
+    std::string bajty;
+    struct stat st {};
+    if (::stat(cel.c_str(), &st) == 0) {
+        // A read-only file stays unwritten even for a user (such as root)
+        // whom the rename beside it would let through.
+        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+            throw niePowiodlo();
+        auto stare = WczytajPlik(cel);
+        if (!stare)
+            throw niePowiodlo();
+        bajty = std::move(*stare);
+    } else if (errno != ENOENT) {
+        throw niePowiodlo();
+    }
+
+    std::vector<std::string> linie = PodzielNaLinie(bajty, false);
+    for (const TWpisIni& wpis : wpisy) {
+        std::string nowa = wpis.Klucz + "=" + ZakodujWartosc(wpis.Wartosc);
+        TMiejsce m = Znajdz(linie, wpis.Sekcja, wpis.Klucz);
+        if (m.klucz != std::string::npos)
+            linie[m.klucz] = nowa;
+        else if (m.sekcja != std::string::npos)
+            linie.insert(linie.begin() + static_cast<std::ptrdiff_t>(m.ostatnia) + 1, nowa);
+        else {
+            linie.push_back("[" + wpis.Sekcja + "]");
+            linie.push_back(nowa);
+        }
+    }
+
+    std::string tekst;
+    for (const std::string& linia : linie)
+        tekst += linia + "\r\n";
+    if (!ZapiszPlikAtomowo(cel, tekst, 0600))
+        throw niePowiodlo();
+}
+
+void TPlikIni::WriteInteger(const std::string& sekcja, const std::string& klucz, int wartosc)
+{
+    WriteString(sekcja, klucz, std::to_string(wartosc));
+}
+
+void TPlikIni::WriteBool(const std::string& sekcja, const std::string& klucz, bool wartosc)
+{
+    WriteString(sekcja, klucz, wartosc ? "1" : "0");
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The settings that survive between runs and their home, Listowiec.ini.
+// Sections: Pola, Ustawienia, Sygnatura (TKonfigData), Glowna (TGlownaData),
+// Zalacznik (TDolaczData). Texts are Windows-1250 bytes.
+//
+// Every function takes the settings directory (see KatalogUstawien) so that
+// nothing here depends on where the program lies. Loads never fail: a missing
+// file, section or key gives the defaults below. A save writes every key of
+// its record in one atomic replacement of the file (keys of other sections
+// and lines it does not know stay as they were); when the file cannot be
+// written it raises EIniFileException("Unable to write to <full path>") and
+// the file keeps its old content. The record in memory is never touched.
+
+#include <filesystem>
+#include <string>
+
+// The settings record, edited by the settings dialog.
+struct TKonfigData {
+    std::string OdNazwa;     // sender's display name
+    std::string OdAdres;     // sender's address, also the reply-to address
+    std::string Serwer;      // SMTP server
+    std::string Uzytkownik;  // user name for AUTH LOGIN
+    std::string Haslo;       // plain in memory, scrambled only in the file
+    bool Logowanie = false;  // the server needs AUTH LOGIN
+    std::string NazwaPliku;  // recipients file, one entry a line
+    int Kodowanie = 0;       // index into the character sets, -1 for none
+    int TypZawartosci = 0;   // index into the content types, -1 for none
+    bool Dzwiek = true;      // end sound after a run
+    bool Archiwum = true;    // archive entry after a run
+    bool Czas = false;       // time-stamped status lines
+    bool DolaczajSygnature = false;
+    std::string Sygnatura;   // lines separated by CR LF
+};
+
+// The compose state of the main window. At most one of Wysoki and Niski is
+// meant to be true; when a hand-edited file sets both, the window applies
+// Wysoki first and Niski second.
+struct TGlownaData {
+    bool Wysoki = false;
+    bool Niski = false;
+    std::string Temat;
+};
+
+// The attachment choice.
+struct TDolaczData {
+    std::string Sciezka;
+    bool DolaczajZalacznik = false;
+};
+
+// The lists whose index the settings hold.
+inline constexpr int LiczbaKodowan = 3;
+inline constexpr int LiczbaTypowZawartosci = 6;
+// "ISO-8859-2", "Windows-1250", "US-ASCII"; "" for -1 or anything outside.
+std::string NazwaKodowania(int indeks);
+// "Plain Text", "Rich Enhanced Text", "Tab Separated Values", "HTML",
+// "SGML", "XML"; "" outside the list.
+std::string NazwaTypuZawartosci(int indeks);
+// "text/plain", "text/enriched", ...; "" outside the list.
+std::string TypMime(int indeks);
+
+inline constexpr const char* NazwaPlikuIni = "Listowiec.ini";
+
+TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog);
+void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData& dane);
+TGlownaData WczytajGlowna(const std::filesystem::path& katalog);
+void ZapiszGlowna(const std::filesystem::path& katalog, const TGlownaData& dane);
+TDolaczData WczytajZalacznik(const std::filesystem::path& katalog);
+void ZapiszZalacznik(const std::filesystem::path& katalog, const TDolaczData& dane);
+
+// The reversible scrambling of the stored password: two lowercase hex digits
+// per byte, each byte XORed with the key phrase.
+std::string ZakodujHaslo(const std::string& fraza, const std::string& haslo);
+std::string OdkodujHaslo(const std::string& fraza, const std::string& zakodowane);
+// The program's key phrase (fixed at build time, never to change).
+const std::string& FrazaKlucza();
+
+// A multi-line text as one INI value: every line break becomes "\ln".
+std::string ZakodujSygnature(const std::string& sygnatura);
+std::string OdkodujSygnature(const std::string& wartosc);
+
+// Where the settings and the archive live: the program directory when the
+// user may write there, else $XDG_CONFIG_HOME/Listowiec (by default
+// ~/.config/Listowiec), created with mode 0700 when missing.
+std::filesystem::path KatalogUstawien(const std::filesystem::path& katalogProgramu);

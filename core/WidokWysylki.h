@@ -1,0 +1,58 @@
+#pragma once
+// What the mailing run needs of the window that started it. The Qt main
+// window and the command-line front end both implement it; tests use a
+// recorder. Every text crossing this interface is Windows-1250 bytes.
+
+#include <string>
+
+class TWidokWysylki {
+public:
+    virtual ~TWidokWysylki() = default;
+
+    // Appends one status line and scrolls it into view. With czas on the line
+    // starts with PrzedrostekCzasu(CzasDlugi()).
+    virtual void DodajDoStatusu(const std::string& tekst, bool czas) = 0;
+    virtual void WyczyscStatus() = 0;
+
+    // The progress bar; its minimum is always 0.
+    virtual void UstawPostep(int pozycja) = 0;
+    virtual void UstawMaksimumPostepu(int maksimum) = 0;
+
+    // Enables or disables both the subject and the body editor.
+    virtual void WlaczEdytory(bool wlaczone) = 0;
+    virtual void PrzeniesFokusNaStatus() = 0;
+
+    // The subject, and the whole body text with CR LF between lines (and
+    // after the last one only when the user typed it).
+    virtual std::string Temat() const = 0;
+    virtual std::string Tresc() const = 0;
+
+    // A modal message box with the error icon and a single OK button, owned
+    // by the window. The run passes KomunikatBledu as the caption; the text
+    // may hold line breaks.
+    virtual void PokazBlad(const std::string& tytul, const std::string& tekst) = 0;
+
+    // "Now" in the user's long date and long time formats (the time with
+    // hours, minutes and seconds).
+    virtual std::string DataDluga() const = 0;
+    virtual std::string CzasDlugi() const = 0;
+
+    // Starts playing a WAV file and returns at once. The run calls it only
+    // for a file that exists; a file that cannot be played stays silent.
+    virtual void OdtworzDzwiek(const std::string& sciezka) = 0;
+};
+
+// Caption of every check message ("Błąd").
+inline constexpr const char* KomunikatBledu = "B\xB3\xB9" "d";
+
+// "[" + time + "] ", the prefix of a time-stamped status line, so that every
+// front end stamps its lines alike.
+std::string PrzedrostekCzasu(const std::string& czasDlugi);
+
+// The whole status line as DodajDoStatusu shows it.
+std::string LiniaStatusu(const std::string& tekst, bool czas, const std::string& czasDlugi);
+
+// Plain fallbacks for front ends that have no regional formats of their own:
+// "2026-12-13" and "09:55:07" for the local time now.
+std::string DomyslnaDataDluga();
+std::string DomyslnyCzasDlugi();

@@ -1,0 +1,209 @@
+#include "core/Wysylka.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+
+#include "core/Komunikaty.h"
+#include "core/Linie.h"
+#include "core/Wiadomosc.h"
+#include "core/ZapisPliku.h"
+
+namespace {
+
+// Clears the in-progress flag however the run ends, an exception included.
+class TBlokada {
+public:
+    explicit TBlokada(bool& flaga) : flaga(flaga) { flaga = true; }
+    ~TBlokada() { flaga = false; }
+    TBlokada(const TBlokada&) = delete;
+    TBlokada& operator=(const TBlokada&) = delete;
+
+private:
+    bool& flaga;
+};
+
+bool IstniejacyPlik(const std::filesystem::path& sciezka)
+{
+    std::error_code blad;
+    return std::filesystem::is_regular_file(sciezka, blad);
+}
+
+// The archive entry: two empty lines, subject, date and time, the body as
+// typed (one more empty line when it ends with a line break, one empty line
+// for an empty body).
+std::string WpisArchiwum(const std::string& temat, const std::string& data,
+                         const std::string& czas, const std::string& tresc)
+{
+    std::string wpis = "\r\n\r\n";
+    wpis += std::string(Komunikat::ArchiwumTemat) + temat + "\r\n";
+    wpis += std::string(Komunikat::ArchiwumData) + data + "  " + czas + "\r\n";
+    wpis += std::string(Komunikat::ArchiwumTresc) + "\r\n";
+    for (const std::string& linia : PodzielNaLinie(tresc, false))
+        wpis += linia + "\r\n";
+    if (tresc.empty() || tresc.back() == '\r' || tresc.back() == '\n')
+        wpis += "\r\n";
+    return wpis;
+}
+
+} // namespace
+
+TWysylka::TWysylka(TWidokWysylki& widok, TKlientPoczty& poczta, TIdMessage& list,
+                   const TKonfigData& konfig, const TGlownaData& glowna,
+                   const TDolaczData& dolacz, std::filesystem::path katalogProgramu,
+                   std::filesystem::path katalogArchiwum)
+    : widok(widok), poczta(poczta), list(list), konfig(konfig), glowna(glowna), dolacz(dolacz),
+      katalogProgramu(std::move(katalogProgramu)), katalogArchiwum(std::move(katalogArchiwum))
+{
+}
+
+void TWysylka::WyslijClick()
+{
+    // The window keeps handling input while the network waits, so the send
+    // button can fire again inside a run; that second run would rebuild the
+    // message being sent and talk over the open connection.
+    if (trwa)
+        return;
+
+    if (konfig.NazwaPliku.empty()) {
+        widok.PokazBlad(KomunikatBledu, Komunikat::BrakSciezki);
+        return;
+    }
+    if (!IstniejacyPlik(SciezkaPliku(konfig.NazwaPliku))) {
+        widok.PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
+        return;
+    }
+    if (dolacz.DolaczajZalacznik
+        && (NazwaTypuZawartosci(konfig.TypZawartosci) != "Plain Text" || konfig.Kodowanie != 0)) {
+        widok.PokazBlad(KomunikatBledu, Komunikat::ZalacznikNiezgodny);
+        return;
+    }
+
+    TBlokada blokada(trwa);
+    const bool czas = konfig.Czas;
+    auto status = [&](const char* tekst) { widok.DodajDoStatusu(tekst, czas); };
+
+    widok.UstawPostep(0);
+    widok.WyczyscStatus();
+
+    TGlownaData stan = glowna;
+    stan.Temat = widok.Temat();
+    const std::string tresc = widok.Tresc();
+    PrzygotujWiadomosc(list, poczta, konfig, stan, dolacz, tresc);
+
+    widok.WlaczEdytory(false);
+    widok.PrzeniesFokusNaStatus();
+
+    auto rozlacz = [&] {
+        status(Komunikat::TrwaRozlaczanie);
+        try {
+            poczta.CloseLink();
+        } catch (...) {
+            status(Komunikat::RozlaczenieNieudane);
+            return;
+        }
+        status(Komunikat::Rozlaczono);
+    };
+    auto przerwij = [&] {
+        rozlacz();
+        widok.WlaczEdytory(true);
+    };
+
+    status(Komunikat::TrwaLaczenie);
+    try {
+        poczta.OpenLink(-1);
+    } catch (...) {
+        try {
+            poczta.CloseLink();   // nothing is open any more; just make sure
+        } catch (...) {
+        }
+        status(Komunikat::NieUdaloSiePolaczyc);
+        widok.WlaczEdytory(true);
+        return;
+    }
+    status(Komunikat::PolaczenieNawiazane);
+
+    if (konfig.Logowanie) {
+        status(Komunikat::TrwaAutoryzacja);
+        try {
+            poczta.SetAuthenticationType(atLogin);
+            poczta.SignIn();
+        } catch (...) {
+            status(Komunikat::AutoryzacjaNieudana);
+            przerwij();
+            return;
+        }
+        status(Komunikat::AutoryzacjaUdana);
+    } else {
+        poczta.SetAuthenticationType(atNone);
+    }
+
+    std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
+    if (!plik) {
+        status(Komunikat::ListaNieodczytana);
+        przerwij();
+        return;
+    }
+    std::vector<std::string> odbiorcy = PodzielNaLinie(*plik, true);
+    plik.reset();
+    widok.UstawMaksimumPostepu(static_cast<int>(std::min<std::size_t>(odbiorcy.size(), INT_MAX)));
+
+    for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
+        widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
+                                 + odbiorcy[i] + ")",
+                             czas);
+        try {
+            UstawOdbiorcow(list, odbiorcy[i]);
+            poczta.DeliverMessage(list);
+        } catch (...) {
+            status(Komunikat::WiadomoscNieWyslana);
+            przerwij();
+            return;
+        }
+        status(Komunikat::WiadomoscWyslana);
+        widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
+    }
+    odbiorcy.clear();
+
+    if (konfig.Archiwum) {
+        status(Komunikat::TrwaWpis);
+        status(DopiszDoArchiwum(stan.Temat, tresc) ? Komunikat::WpisWykonany
+                                                   : Komunikat::WpisNieudany);
+    }
+
+    rozlacz();
+
+    if (konfig.Dzwiek) {
+        std::filesystem::path dzwiek = katalogProgramu / "Koniec.wav";
+        if (IstniejacyPlik(dzwiek))
+            widok.OdtworzDzwiek(dzwiek.string());
+    }
+    widok.WlaczEdytory(true);
+}
+
+bool TWysylka::DopiszDoArchiwum(const std::string& temat, const std::string& tresc)
+{
+    std::filesystem::path sciezka = katalogArchiwum / "Archiwum.txt";
+    std::string stare;
+    mode_t tryb = 0600;   // it holds every message sent
+    struct stat st {};
+    if (::stat(sciezka.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+            return false;
+        auto bajty = WczytajPlik(sciezka);
+        if (!bajty)
+            return false;
+        tryb = st.st_mode & 07777;
+        // Every old line goes back with CR LF after it. A zero byte does not
+        // end the text here: cutting there would drop older entries for good.
+        for (const std::string& linia : PodzielNaLinie(*bajty, false))
+            stare += linia + "\r\n";
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return ZapiszPlikAtomowo(sciezka, stare + WpisArchiwum(temat, widok.DataDluga(), widok.CzasDlugi(), tresc),
+                             tryb);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// The file's bytes, or nothing when it cannot be opened or read.
+std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka);
+
+// Replaces the file by the given bytes in one step: a temporary file beside
+// it is written, flushed to disk and renamed over the old one, so a crash or
+// a full disk leaves either the old or the new content, never a mixture.
+// The new file gets the mode tryb. Returns false (the old file untouched)
+// when any step fails.
+bool ZapiszPlikAtomowo(const std::filesystem::path& sciezka, const std::string& bajty, mode_t tryb);
+
+// A path kept as Windows-1250 text, as the system should open it: the UTF-8
+// form of the name when such a file exists, else the bytes as they are.
+std::filesystem::path SciezkaPliku(const std::string& tekst);

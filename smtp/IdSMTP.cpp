@@ -1,0 +1,185 @@
+#include "smtp/IdSMTP.h"
+
+#include <algorithm>
+#include <exception>
+#include <strings.h>
+
+#include "coders/IdCoderMIME.h"
+#include "coders/IdGlobal.h"
+#include "message/IdMessage.h"
+
+namespace {
+
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool HasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+void RefuseLineBreak(const std::string& argument)
+{
+    if (HasLineBreak(argument))
+        throw EIdSMTPLineBreakInArgument();
+}
+
+void RefuseLineBreaks(const TIdEMailAddressList& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        RefuseLineBreak(list[i].Address);
+}
+
+} // namespace
+
+TIdSMTP::TIdSMTP()
+{
+    Port = 25;
+}
+
+void TIdSMTP::SetAuthenticationType(TAuthenticationType value)
+{
+    FAuthenticationType = value;
+    if (value == atLogin)
+        FUseEhlo = true;
+}
+
+void TIdSMTP::SetUseEhlo(bool value)
+{
+    FUseEhlo = value;
+    if (!value)
+        FAuthenticationType = atNone;
+}
+
+void TIdSMTP::OpenLink(int32_t timeout)
+{
+    // Checked before anything goes out: a line break would split the
+    // greeting command in two.
+    RefuseLineBreak(HeloName);
+    TIdMessageClient::OpenLink(timeout);
+    try {
+        AwaitReply({220});
+        Mechanisms.clear();
+        const std::string name = HeloName.empty() ? MachineHostName() : HeloName;
+        // RFC 5321 4.1.4: a server that does not know EHLO answers it with an
+        // error, and the client may then fall back to HELO.
+        if (FUseEhlo && IssueCommand("EHLO " + name, int16_t(-1)) == 250) {
+            CollectMechanisms();
+            return;
+        }
+        IssueCommand("HELO " + name, int16_t(250));
+    } catch (...) {
+        // Leave nothing half-open. Should the close fail, its exception is
+        // the one that propagates.
+        CloseLink();
+        throw;
+    }
+}
+
+void TIdSMTP::CloseLink()
+{
+    std::exception_ptr failure;
+    try {
+        if (IsOpen())
+            SendLine("QUIT"); // RFC 5321 4.1.1.10; the 221 is not waited for
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The socket is closed whatever happened to the QUIT. The base close
+    // sends the gathered QUIT and may fail doing so; the first failure is
+    // the one that goes on.
+    try {
+        TIdMessageClient::CloseLink();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    SignedIn = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TIdSMTP::CollectMechanisms()
+{
+    // RFC 4954 4: "250-AUTH LOGIN PLAIN"; some older servers announce the
+    // same as "250-AUTH=LOGIN". Both forms feed the one list.
+    for (const std::string& line : LastReply.Text) {
+        const std::string u = UpperAscii(line);
+        if (u.size() < 5 || (u.compare(0, 5, "AUTH ") != 0 && u.compare(0, 5, "AUTH=") != 0))
+            continue;
+        std::string rest = u.substr(4);
+        while (!rest.empty()) {
+            std::replace(rest.begin(), rest.end(), '=', ' ');
+            const std::string word = CutHead(rest, " ");
+            // The space after "AUTH" (or a doubled one) leaves an empty
+            // word, which names no mechanism.
+            if (!word.empty() && std::find(Mechanisms.begin(), Mechanisms.end(), word) == Mechanisms.end())
+                Mechanisms.push_back(word);
+        }
+    }
+}
+
+bool TIdSMTP::OffersMechanism(TAuthenticationType type)
+{
+    if (type != atLogin)
+        return false;
+    return std::any_of(Mechanisms.begin(), Mechanisms.end(),
+                       [](const std::string& m) { return strcasecmp(m.c_str(), "LOGIN") == 0; });
+}
+
+bool TIdSMTP::SignIn()
+{
+    bool result = false;
+    if (FAuthenticationType == atLogin) {
+        // RFC 4954 and the LOGIN mechanism: both prompts are 334, success 235.
+        // Base64 carries no line break, so neither text can end the line.
+        IssueCommand("AUTH LOGIN", int16_t(334));
+        IssueCommand(TIdEncoder::EncodeText<TIdEncoderMIME>(Username), int16_t(334));
+        IssueCommand(TIdEncoder::EncodeText<TIdEncoderMIME>(Password), int16_t(235));
+        result = true;
+    }
+    SignedIn = true;
+    return result;
+}
+
+void TIdSMTP::DeliverMessage(TIdMessage& message)
+{
+    RefuseLineBreak(message.From.Address);
+    RefuseLineBreaks(message.Recipients);
+    RefuseLineBreaks(message.CCList);
+    RefuseLineBreaks(message.BccList);
+
+    // Whatever an earlier, failed transaction left behind is dropped.
+    IssueCommand("RSET", int16_t(-1));
+    if (FAuthenticationType != atNone && OffersMechanism(FAuthenticationType) && !SignedIn)
+        SignIn();
+    IssueCommand("MAIL FROM:<" + message.From.Address + ">", int16_t(250));
+    // RFC 5321 4.1.1.3: 251 "will forward" is an acceptance as well.
+    const TIdReplyCodes accepted{250, 251};
+    for (const TIdEMailAddressList* list : {&message.Recipients, &message.CCList, &message.BccList})
+        for (int i = 0; i < list->Count(); ++i)
+            IssueCommand("RCPT TO:<" + (*list)[i].Address + ">", accepted);
+    IssueCommand("DATA", int16_t(354));
+    message.ExtraHeaders.StoreValue("X-Mailer", MailAgent);
+    TransmitMessage(message, false);
+    // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the message.
+    IssueCommand(".", int16_t(250));
+}
+
+void TIdSMTP::ExpandAlias(const std::string& name)
+{
+    RefuseLineBreak(name);
+    IssueCommand("EXPN " + name, TIdReplyCodes{250, 251});
+}
+
+std::string TIdSMTP::CheckMailbox(const std::string& name)
+{
+    RefuseLineBreak(name);
+    IssueCommand("VRFY " + name, TIdReplyCodes{250, 251});
+    return LastReply.Text.empty() ? std::string() : LastReply.Text.front();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The SMTP client (RFC 5321): greeting and EHLO/HELO on open, AUTH LOGIN
+// (RFC 4954), one mail transaction per DeliverMessage, QUIT on close.
+//
+//     TIdSMTP smtp;                        // Port 25, atNone, UseEhlo
+//     smtp.Host = "127.0.0.1";
+//     smtp.Username = "jan"; smtp.Password = "tajne";
+//     smtp.SetAuthenticationType(atLogin);
+//     smtp.OpenLink();                     // 220, EHLO (or HELO)
+//     smtp.SignIn();                       // AUTH LOGIN: 334, 334, 235
+//     smtp.DeliverMessage(message);        // RSET, MAIL, RCPT..., DATA, text, "."
+//     smtp.CloseLink();                    // QUIT, reply not awaited
+//
+// A refused step raises EIdProtocolReplyError; the connection stays open
+// (except inside OpenLink, which closes it first) and the next
+// DeliverMessage starts over with RSET. The password only ever leaves this
+// class base64-encoded on the wire; it is never part of a status text or an
+// exception message.
+
+#include <string>
+#include <vector>
+
+#include "coders/IdException.h"
+#include "message/IdMessageClient.h"
+#include "smtp/IdAuthenticationType.h"
+
+class TIdMessage;
+
+// A command argument (address, host name, alias) that holds a CR or LF:
+// sent as it stands it would end the command line early and let the rest
+// reach the server as a command of its own (RFC 5321 2.3.8, 4.1.1).
+LW_DECLARE_EXCEPTION(EIdSMTPLineBreakInArgument, EIdException,
+                     "SMTP command argument contains a line break.")
+
+class TIdSMTP : public TIdMessageClient {
+public:
+    TIdSMTP();
+
+    // SignIn has run on this connection; cleared by CloseLink.
+    bool SignedIn = false;
+    // AUTH mechanism names from the last 250 reply to EHLO, in capitals,
+    // each at most once.
+    std::vector<std::string> Mechanisms;
+    // Value of the "X-Mailer" header of every delivered message; empty
+    // removes that header.
+    std::string MailAgent;
+    // Name given with EHLO/HELO; empty: this machine's host name.
+    std::string HeloName;
+
+    TAuthenticationType AuthenticationType() const { return FAuthenticationType; }
+    // atLogin needs the EHLO reply (it lists the mechanisms), so it also
+    // switches UseEhlo on.
+    void SetAuthenticationType(TAuthenticationType value);
+    bool UseEhlo() const { return FUseEhlo; }
+    // Without EHLO there is no AUTH, so false also sets atNone.
+    void SetUseEhlo(bool value);
+
+    // TCP open, then the 220 greeting and EHLO (HELO when EHLO is not
+    // answered with 250). A failure after the TCP open closes the connection
+    // (with QUIT) and is raised again.
+    void OpenLink(int32_t timeout = -1) override;
+    // QUIT (when open; its reply is not read), then the socket is closed
+    // whatever happened to the QUIT.
+    void CloseLink() override;
+
+    // atLogin: the last EHLO reply listed LOGIN. Any other type: false.
+    virtual bool OffersMechanism(TAuthenticationType type);
+    // atLogin: AUTH LOGIN with user name and password; true when it ran.
+    // atNone: nothing is sent, false. SignedIn is set either way, unless a
+    // step is refused (EIdProtocolReplyError).
+    virtual bool SignIn();
+    // One mail transaction for the message's Recipients, CCList and BccList.
+    // Stores MailAgent as "X-Mailer" in the message's ExtraHeaders.
+    virtual void DeliverMessage(TIdMessage& message);
+    // EXPN name; 250 or 251.
+    virtual void ExpandAlias(const std::string& name);
+    // VRFY name; 250 or 251. The first text line of the reply.
+    virtual std::string CheckMailbox(const std::string& name);
+
+protected:
+    // Fills Mechanisms from the "AUTH mech..." and "AUTH=mech..." lines of
+    // LastReply.
+    void CollectMechanisms();
+
+private:
+    TAuthenticationType FAuthenticationType = atNone;
+    bool FUseEhlo = true;
+};

@@ -1,0 +1,384 @@
+#include "smtp/IdTCPConnection.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <string_view>
+#include <strings.h>
+
+#include "smtp/IdAntiFreeze.h"
+
+namespace {
+
+std::string TrimBlanks(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+} // namespace
+
+TIdTCPConnection::THandlerCall::THandlerCall(TIdTCPConnection& connection)
+    : FConnection(connection), FHandler(connection.FIOHandler)
+{
+    ++FConnection.FHandlerCalls;
+}
+
+TIdTCPConnection::THandlerCall::~THandlerCall()
+{
+    if (--FConnection.FHandlerCalls == 0)
+        FConnection.FRetiredHandler.reset();
+}
+
+TIdIOHandler& TIdTCPConnection::THandlerCall::Handler()
+{
+    if (FHandler == nullptr || FConnection.FIOHandler != FHandler)
+        throw EIdNotConnected();
+    return *FHandler;
+}
+
+TIdTCPConnection::TIdTCPConnection()
+{
+    InputQueue.OnConsumed = [this](TIdSimpleBuffer&, int32_t count) { AdvanceWork(wmRead, count); };
+}
+
+TIdTCPConnection::~TIdTCPConnection()
+{
+    try {
+        TIdTCPConnection::DropSocket();
+    } catch (...) {
+        // Nothing can be reported from a destructor; the socket is closed by
+        // the handler's own destructor below in any case.
+    }
+    FIOHandler = nullptr;
+    FOwnedHandler.reset();
+}
+
+void TIdTCPConnection::ReleaseOwnedHandler()
+{
+    if (!FOwnedHandler)
+        return;
+    if (FIOHandler == FOwnedHandler.get())
+        FIOHandler = nullptr;
+    if (FHandlerCalls > 0)
+        FRetiredHandler = std::move(FOwnedHandler); // still running below us
+    else
+        FOwnedHandler.reset();
+}
+
+void TIdTCPConnection::SetIOHandler(TIdIOHandler* handler)
+{
+    if (FOwnedHandler.get() != handler)
+        ReleaseOwnedHandler();
+    FIOHandler = handler;
+}
+
+void TIdTCPConnection::AdoptIOHandler(std::unique_ptr<TIdIOHandler> handler)
+{
+    ReleaseOwnedHandler();
+    FIOHandler = handler.get();
+    FOwnedHandler = std::move(handler);
+}
+
+void TIdTCPConnection::FireDisconnected()
+{
+    if (OnDisconnected)
+        OnDisconnected(*this);
+}
+
+void TIdTCPConnection::ResetInput()
+{
+    InputQueue.Clear();
+    // Bytes meant for an earlier connection must never reach a new one.
+    FOutput.clear();
+    PeerClosed = false;
+}
+
+void TIdTCPConnection::CheckClosed(bool raiseIfClosed, bool ignoreBuffer)
+{
+    bool closed = false;
+    if (FIOHandler) {
+        if (PeerClosed) {
+            closed = true;
+            if (FIOHandler->IsActive()) {
+                DropSocket();
+                ReportStatus(hsDisconnected);
+                FireDisconnected();
+            }
+        } else {
+            closed = !FIOHandler->IsActive();
+        }
+    }
+    if (closed && raiseIfClosed && (InputQueue.Size() == 0 || ignoreBuffer))
+        throw EIdConnClosedGracefully();
+}
+
+int16_t TIdTCPConnection::MatchReplyCode(int16_t code, const TIdReplyCodes& expected)
+{
+    if (!expected.empty() && expected.count(code) == 0)
+        FailOnReply();
+    return code;
+}
+
+bool TIdTCPConnection::IsOpen()
+{
+    CheckClosed(false, false);
+    return FIOHandler != nullptr && FIOHandler->IsActive();
+}
+
+void TIdTCPConnection::CloseLink()
+{
+    const bool wasOpen = IsOpen();
+    std::exception_ptr failure;
+    if (wasOpen) {
+        // A command written just before closing (QUIT) must still go out.
+        try {
+            FlushOutput();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ReportStatus(hsDisconnecting);
+        DropSocket();
+    } else {
+        FOutput.clear();
+    }
+    ReleaseOwnedHandler();
+    if (wasOpen) {
+        FireDisconnected();
+        ReportStatus(hsDisconnected);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TIdTCPConnection::DropSocket()
+{
+    if (!FIOHandler)
+        return;
+    PeerClosed = true;
+    FOutput.clear();
+    FIOHandler->Deactivate();
+}
+
+int16_t TIdTCPConnection::AwaitReply(const TIdReplyCodes& expected)
+{
+    ReadReply();
+    return MatchReplyCode(static_cast<int16_t>(LastReply.NumericCode()), expected);
+}
+
+void TIdTCPConnection::FailOnReply()
+{
+    std::string message;
+    for (const std::string& line : LastReply.Text)
+        message += line + "\r\n";
+    throw EIdProtocolReplyError(LastReply.NumericCode(), message);
+}
+
+int32_t TIdTCPConnection::FillInput(bool raiseIfClosed, int32_t timeout, bool raiseOnTimeout)
+{
+    // The peer only answers what it has received.
+    FlushOutput();
+    if (timeout == -1)
+        timeout = ReadTimeout == 0 ? -2 : ReadTimeout;
+    CheckClosed(raiseIfClosed, false);
+    if (!IsOpen()) {
+        if (raiseIfClosed)
+            throw EIdNotConnected();
+        return 0;
+    }
+    int32_t n = 0;
+    do {
+        THandlerCall call(*this);
+        const bool readable = call.Handler().WaitReadable(timeout);
+        TIdIOHandler& handler = call.Handler(); // the wait pumps: it may have been closed
+        if (!readable) {
+            if (raiseOnTimeout)
+                throw EIdReadTimeout();
+            return -1;
+        }
+        const int32_t chunk = std::max<int32_t>(RecvBufferSize, 1);
+        ChunkBuffer.SetSize(chunk);
+        n = handler.ReceiveInto(ChunkBuffer.Memory(), chunk);
+        PeerClosed = (n == 0);
+        if (n < 0) {
+            const int32_t error = handler.LastError();
+            if (error == Id_WSAESHUTDOWN || error == Id_WSAECONNABORTED) {
+                n = 0;
+                DropSocket();
+                if (InputQueue.Size() == 0)
+                    TIdStack::RaiseSocketError(error);
+            } else {
+                TIdStack::RaiseSocketError(error);
+            }
+        }
+        if (n > 0) {
+            ChunkBuffer.SetSize(n);
+            if (ASCIIFilter) {
+                char* bytes = ChunkBuffer.Memory();
+                for (int32_t i = 0; i < n; ++i)
+                    bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) & 0x7F);
+            }
+            InputQueue.Append(ChunkBuffer.Data(), static_cast<std::size_t>(n));
+        }
+        CheckClosed(raiseIfClosed, false);
+    } while (n == 0 && IsOpen());
+    return n;
+}
+
+std::string TIdTCPConnection::ReceiveLine(const std::string& terminator, int32_t timeout,
+                                          int32_t maxLength)
+{
+    FlushOutput();
+    if (maxLength < 0)
+        maxLength = MaxLineLength;
+    const std::string term = terminator.empty() ? std::string("\n") : terminator;
+    LastLineSplit = false;
+    LastLineTimedOut = false;
+    const std::size_t limit = static_cast<std::size_t>(std::max<int32_t>(maxLength, 0));
+    std::size_t scanned = 0;
+    while (true) {
+        std::size_t pos = 0; // 1-based, 0: not found
+        const std::size_t size = static_cast<std::size_t>(InputQueue.Size());
+        if (size > 0) {
+            // Only what arrived since the last search is searched again (a
+            // longer terminator may straddle the old end).
+            const std::size_t from = scanned >= term.size() - 1 ? scanned - (term.size() - 1) : 0;
+            const std::size_t hit = std::string_view(InputQueue.Data(), size).find(term, from);
+            if (hit != std::string_view::npos)
+                pos = hit + 1;
+            scanned = size;
+        }
+        if (maxLength != 0 && ((pos > 0 && pos - 1 > limit) || (pos == 0 && scanned > limit))) {
+            if (MaxLineAction == maException)
+                throw EIdReadLnMaxLineLengthExceeded();
+            LastLineSplit = true;
+            return InputQueue.TakeText(maxLength);
+        }
+        if (pos == 0) {
+            CheckClosed(true, true);
+            const int32_t r = FillInput(true, timeout, timeout == -1);
+            LastLineTimedOut = (r == -1);
+            if (LastLineTimedOut)
+                return std::string();
+            continue;
+        }
+        std::string line = InputQueue.TakeText(static_cast<int32_t>(pos - 1 + term.size()));
+        if (term == "\n" && pos > 1 && line[pos - 2] == '\r')
+            line.resize(line.size() - 2);
+        else
+            line.resize(line.size() - term.size());
+        return line;
+    }
+}
+
+int16_t TIdTCPConnection::IssueCommand(const std::string& command, const TIdReplyCodes& expected)
+{
+    SendLine(command);
+    return AwaitReply(expected);
+}
+
+int16_t TIdTCPConnection::IssueCommand(const std::string& command, int16_t code)
+{
+    return IssueCommand(command, code == -1 ? TIdReplyCodes{} : TIdReplyCodes{code});
+}
+
+void TIdTCPConnection::SendText(const std::string& text)
+{
+    if (!text.empty())
+        SendBytes(text.data(), static_cast<int32_t>(text.size()), false);
+}
+
+void TIdTCPConnection::SendLine(const std::string& text)
+{
+    SendText(text + "\r\n");
+}
+
+void TIdTCPConnection::SendLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        SendLine(line);
+}
+
+void TIdTCPConnection::SendBytes(const void* buffer, int32_t length, bool now)
+{
+    if (length <= 0 || buffer == nullptr) {
+        if (now)
+            FlushOutput();
+        return;
+    }
+    // Closed connections fail at the write itself, gathered or not.
+    CheckClosed(true, true);
+    if (!IsOpen())
+        throw EIdNotConnected();
+    AdvanceWork(wmWrite, length);
+    const char* bytes = static_cast<const char*>(buffer);
+    if (now && FOutput.empty()) {
+        SendNow(bytes, static_cast<std::size_t>(length));
+        return;
+    }
+    FOutput.append(bytes, static_cast<std::size_t>(length));
+    if (now || FOutput.size() > static_cast<std::size_t>(std::max<int32_t>(OutputFlushSize, 0)))
+        FlushOutput();
+}
+
+void TIdTCPConnection::FlushOutput()
+{
+    if (FOutput.empty())
+        return;
+    // Taken out first: a failure drops the socket, which empties FOutput.
+    std::string pending;
+    pending.swap(FOutput);
+    SendNow(pending.data(), pending.size());
+}
+
+void TIdTCPConnection::SendNow(const char* data, std::size_t length)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const int32_t chunk = static_cast<int32_t>(std::min<std::size_t>(length - done, INT32_MAX));
+        THandlerCall call(*this);
+        const int32_t n = call.Handler().SendFrom(data + done, chunk);
+        // Read before the pump and the drop, which may change it.
+        const int32_t error = n < 0 ? call.Handler().LastError() : 0;
+        TIdAntiFreezeBase::PumpIfDue(false, false);
+        PeerClosed = (n == 0);
+        CheckClosed(true, false);
+        if (n < 0) {
+            if (error == Id_WSAESHUTDOWN || error == Id_WSAECONNABORTED || error == Id_WSAECONNRESET)
+                DropSocket();
+            TIdStack::RaiseSocketError(error);
+        }
+        if (n == 0) // peer gone while unread input remains: nothing more can be sent
+            throw EIdConnClosedGracefully();
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string TIdTCPConnection::ReceiveNonBlankLine(int32_t maxTries)
+{
+    std::string result;
+    for (int32_t tries = 0; result.empty() && tries < maxTries; ++tries)
+        result = TrimBlanks(ReceiveLine());
+    return result;
+}
+
+void TIdTCPConnection::ReadReply()
+{
+    FlushOutput();
+    std::vector<std::string> lines;
+    std::string line = ReceiveNonBlankLine(INT32_MAX);
+    lines.push_back(line);
+    if (line.size() > 3 && line[3] == '-') {
+        const std::string end = line.substr(0, 3) + " ";
+        do {
+            line = ReceiveNonBlankLine(INT32_MAX);
+            lines.push_back(line);
+        } while (!(line.size() < 4 || strncasecmp(line.c_str(), end.c_str(), 4) == 0));
+    }
+    LastReply.ParseLines(lines);
+}

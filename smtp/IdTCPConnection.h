@@ -1,0 +1,163 @@
+#pragma once
+// The line-oriented, blocking command connection: writes go to the transport
+// handler, received bytes queue up in InputQueue and are cut into lines, and
+// numeric multi-line replies (RFC 5321 section 4.2) are read into LastReply
+// and checked against the codes a command expects.
+//
+// Output gathering. Bytes written with now = false are gathered in an output
+// buffer instead of being sent one line per send call: with Nagle's algorithm
+// on, a series of small sends waits for the peer's delayed acknowledgement
+// (about 40 ms per message on Linux). The gathered bytes are handed to the
+// socket, in as few sends as possible and unchanged:
+//   - before every wait for input (FillInput, ReceiveLine, so before every
+//     reply is awaited);
+//   - when a write has now = true (SendBytes(..., true) returns only when
+//     every byte is with the handler, as do FlushOutput() and CloseLink());
+//   - when more than OutputFlushSize bytes are gathered (256 KiB, so that a
+//     message with its attachment normally leaves in one write: on loopback,
+//     where a segment holds 64 KiB, two successive 32 KiB writes stall on
+//     the delayed acknowledgement just as small lines do).
+// A write on a connection that is not open still fails at once; a send
+// failure on gathered bytes surfaces at the flush that meets it. Pending
+// bytes are discarded when the socket is dropped.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "coders/IdException.h"
+#include "smtp/IdBuffer.h"
+#include "smtp/IdComponent.h"
+#include "smtp/IdIOHandler.h"
+#include "smtp/IdRFCReply.h"
+#include "smtp/IdStack.h"
+
+LW_DECLARE_EXCEPTION(EIdSilentException, EIdException, "")
+LW_DECLARE_EXCEPTION(EIdConnClosedGracefully, EIdSilentException, "Connection Closed Gracefully.")
+LW_DECLARE_EXCEPTION(EIdNotConnected, EIdTCPConnectionError, "Not Connected")
+LW_DECLARE_EXCEPTION(EIdReadTimeout, EIdException, "Read Timeout")
+LW_DECLARE_EXCEPTION(EIdReadLnMaxLineLengthExceeded, EIdException, "Max line length exceeded.")
+
+// A reply whose code the command did not expect. The message is the reply's
+// text lines, each followed by CR LF.
+class EIdProtocolReplyError : public EIdException {
+public:
+    EIdProtocolReplyError(int32_t replyCode, const std::string& message)
+        : EIdException(message), ReplyCode(replyCode) {}
+    int32_t ReplyCode;
+};
+
+// What ReceiveLine does with a line longer than the limit.
+enum TIdMaxLineAction { maException, maSplit };
+
+// The codes a command accepts; the empty set accepts every code. Write
+// TIdReplyCodes{} for "any code" (a bare {} would pick the one-code overload
+// of IssueCommand).
+using TIdReplyCodes = std::set<int16_t>;
+
+class TIdTCPConnection : public TIdComponent {
+public:
+    TIdTCPConnection();
+    ~TIdTCPConnection() override;
+
+    bool ASCIIFilter = false;        // clear bit 7 of every received byte
+    bool PeerClosed = false;         // the last receive/send returned 0, or the socket was dropped
+    TIdManagedBuffer InputQueue;     // received, not yet consumed
+    TIdRFCReply LastReply;
+    TIdMaxLineAction MaxLineAction = maException;
+    int32_t MaxLineLength = 16384;   // 0: no limit
+    std::function<void(TIdTCPConnection& sender)> OnDisconnected;
+    bool LastLineSplit = false;      // the last ReceiveLine returned a piece of a longer line
+    bool LastLineTimedOut = false;   // the last ReceiveLine ended by a time-out without raising
+    int32_t ReadTimeout = 0;         // ms per wait for input; 0: no limit
+    int32_t RecvBufferSize = 32768;  // most bytes one receive call takes
+    TIdSimpleBuffer ChunkBuffer;     // filled by one receive call
+    int32_t SendBufferSize = 32768;  // kept for the settings; not read on the send path
+    int32_t OutputFlushSize = 262144; // gathered bytes beyond this are sent at once
+
+    // The transport. SetIOHandler() first frees a handler the connection
+    // owns; the new one is not owned. AdoptIOHandler() makes the connection
+    // the owner (OwnsHandler), which CloseLink() then frees.
+    TIdIOHandler* IOHandler() const { return FIOHandler; }
+    void SetIOHandler(TIdIOHandler* handler);
+    void AdoptIOHandler(std::unique_ptr<TIdIOHandler> handler);
+    bool OwnsHandler() const { return static_cast<bool>(FOwnedHandler); }
+
+    virtual void FireDisconnected();
+    // Empties InputQueue (and the output not yet sent), clears PeerClosed.
+    virtual void ResetInput();
+    // Notices a peer's close (drops the socket, reports "Disconnected.",
+    // fires OnDisconnected) and raises EIdConnClosedGracefully when closed,
+    // raiseIfClosed is set and no unread input remains (or ignoreBuffer).
+    virtual void CheckClosed(bool raiseIfClosed, bool ignoreBuffer);
+    // Returns code; raises through FailOnReply() when expected is not empty
+    // and does not hold it.
+    virtual int16_t MatchReplyCode(int16_t code, const TIdReplyCodes& expected);
+    virtual bool IsOpen();
+    // Sends what is gathered, drops the socket, frees an owned handler.
+    virtual void CloseLink();
+    virtual void DropSocket();
+    virtual int16_t AwaitReply(const TIdReplyCodes& expected);
+    [[noreturn]] virtual void FailOnReply();
+    // Waits for and appends one receive's worth of input: bytes appended,
+    // 0, or -1 after a time-out not raised. timeout -1: ReadTimeout.
+    virtual int32_t FillInput(bool raiseIfClosed, int32_t timeout, bool raiseOnTimeout);
+    // One line without its terminator (an empty terminator means LF; a CR
+    // before the LF goes too). timeout -1: ReadTimeout, raising on expiry;
+    // maxLength -1: MaxLineLength.
+    virtual std::string ReceiveLine(const std::string& terminator = "\n", int32_t timeout = -1,
+                                    int32_t maxLength = -1);
+    // SendLine(command), then AwaitReply(expected).
+    virtual int16_t IssueCommand(const std::string& command, const TIdReplyCodes& expected);
+    // The text's bytes, gathered (nothing for an empty text).
+    virtual void SendText(const std::string& text);
+    // text + CR LF.
+    virtual void SendLine(const std::string& text);
+
+    // Writes length bytes. now = false may gather them (see the top of this
+    // file); now = true returns only when every byte gathered so far and
+    // these are with the handler.
+    void SendBytes(const void* buffer, int32_t length, bool now);
+    void SendLines(const std::vector<std::string>& lines);
+    // Hands every gathered byte to the handler.
+    void FlushOutput();
+    // Bytes gathered and not yet sent.
+    std::size_t PendingOutput() const { return FOutput.size(); }
+    // The first line that is not blank after trimming, within maxTries lines.
+    std::string ReceiveNonBlankLine(int32_t maxTries);
+    // Reads one (possibly multi-line) reply into LastReply.
+    void ReadReply();
+    // code -1: any code; otherwise only that code.
+    int16_t IssueCommand(const std::string& command, int16_t code);
+
+protected:
+    // Held around every call into the handler that may pump. The pump runs
+    // window handlers, which may close this connection; an owned handler is
+    // then kept alive (inactive) until the call has returned into this code.
+    class THandlerCall {
+    public:
+        explicit THandlerCall(TIdTCPConnection& connection);
+        ~THandlerCall();
+        THandlerCall(const THandlerCall&) = delete;
+        THandlerCall& operator=(const THandlerCall&) = delete;
+        // Raises EIdNotConnected when the handler was closed meanwhile.
+        TIdIOHandler& Handler();
+
+    private:
+        TIdTCPConnection& FConnection;
+        TIdIOHandler* FHandler;
+    };
+
+private:
+    void SendNow(const char* data, std::size_t length);
+    void ReleaseOwnedHandler();
+
+    TIdIOHandler* FIOHandler = nullptr;
+    std::unique_ptr<TIdIOHandler> FOwnedHandler;
+    std::unique_ptr<TIdIOHandler> FRetiredHandler; // freed by CloseLink during a handler call
+    int FHandlerCalls = 0;
+    std::string FOutput;
+};

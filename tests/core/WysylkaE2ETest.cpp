@@ -1,0 +1,261 @@
+// The whole mailing run over the real SMTP client against a real SMTP server
+// (aiosmtpd on loopback): what the window is told, what the server stores,
+// and what lands in the archive.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TekstTestowy.h"
+#include "core/KlientIdSMTP.h"
+#include "core/Wiadomosc.h"
+#include "core/Wysylka.h"
+#include "core/ZapisPliku.h"
+#include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
+#include "support/AiosmtpdServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TWidokRejestrujacy : public TWidokWysylki {
+public:
+    std::vector<std::string> status;
+    std::vector<std::string> postep;   // "max N" and "N" in call order
+    std::string temat;
+    std::string tresc;
+
+    void DodajDoStatusu(const std::string& tekst, bool czas) override
+    {
+        status.push_back(LiniaStatusu(tekst, czas, CzasDlugi()));
+    }
+    void WyczyscStatus() override { status.clear(); }
+    void UstawPostep(int pozycja) override { postep.push_back(std::to_string(pozycja)); }
+    void UstawMaksimumPostepu(int maksimum) override { postep.push_back("max " + std::to_string(maksimum)); }
+    void WlaczEdytory(bool) override {}
+    void PrzeniesFokusNaStatus() override {}
+    std::string Temat() const override { return temat; }
+    std::string Tresc() const override { return tresc; }
+    void PokazBlad(const std::string&, const std::string& tekst) override { status.push_back("BLAD " + tekst); }
+    std::string DataDluga() const override { return "13 grudnia 2026"; }
+    std::string CzasDlugi() const override { return "12:34:56"; }
+    void OdtworzDzwiek(const std::string&) override {}
+};
+
+// A loopback port that nobody listens on: bound and released again.
+int WolnyPort()
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t dl = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &dl);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+std::vector<std::string> Status(std::initializer_list<std::string> utf8)
+{
+    std::vector<std::string> w;
+    for (const std::string& t : utf8)
+        w.push_back(W1250(t));
+    return w;
+}
+
+std::string Odbiorca(int n, const std::string& linia)
+{
+    return "Odbiorca nr " + std::to_string(n) + "  (" + linia + ")";
+}
+
+// The value of the first header line with this name (unfolded lines only).
+std::string LiniaNaglowka(const std::string& wiadomosc, const std::string& nazwa)
+{
+    std::size_t p = wiadomosc.rfind("\r\n" + nazwa + ": ", wiadomosc.find("\r\n\r\n"));
+    if (wiadomosc.compare(0, nazwa.size() + 2, nazwa + ": ") == 0)
+        p = 0;
+    else if (p == std::string::npos)
+        return "<brak>";
+    else
+        p += 2;
+    p += nazwa.size() + 2;
+    return wiadomosc.substr(p, wiadomosc.find("\r\n", p) - p);
+}
+
+class WysylkaE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string wzor = (fs::temp_directory_path() / "lw-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
+        katalog = wzor;
+        konfig.OdNazwa = "Nadawca";
+        konfig.OdAdres = "nadawca@example.com";
+        konfig.Serwer = "127.0.0.1";
+        konfig.Uzytkownik = "user";
+        konfig.Haslo = "pass";
+        konfig.NazwaPliku = (katalog / "lista.txt").string();
+        konfig.Dzwiek = false;
+        widok.temat = W1250("Zaproszenie na zebranie");
+        widok.tresc = W1250("Dzień dobry,\r\n.kropka na początku\r\n");
+        UstawPoczteProgramu(smtp);
+        UstawZrodloAdresuLokalnego([](std::string& h, std::string& a) {
+            h = "komputer";
+            a = "127.0.1.1";
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        UstawZrodloAdresuLokalnego({});
+        std::error_code blad;
+        fs::remove_all(katalog, blad);
+    }
+    void Lista(const std::string& bajty) { std::ofstream(katalog / "lista.txt", std::ios::binary) << bajty; }
+    void Uruchom(int port)
+    {
+        smtp.Port = port;
+        TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+        wysylka.WyslijClick();
+    }
+
+    fs::path katalog;
+    TKonfigData konfig;
+    TGlownaData glowna;
+    TDolaczData dolacz;
+    TWidokRejestrujacy widok;
+    TIdSMTP smtp;
+    TKlientIdSMTP klient{smtp};
+    TIdMessage list;
+};
+
+TEST_F(WysylkaE2ETest, RunWithLoginTwoLinesAndArchive)
+{
+    AiosmtpdServer serwer({.login = "user:pass", .refuse = {}});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = true;
+    Lista("a@example.com\r\nJan <b@example.com>, c@example.com\r\n");
+    Uruchom(serwer.Port());
+
+    EXPECT_EQ(widok.status,
+              (std::vector<std::string>{
+                  W1250("Trwa łączenie..."), W1250("Połączenie nawiązane poprawnie"),
+                  W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
+                  Odbiorca(1, "a@example.com"), W1250("Wiadomość została wysłana poprawnie"),
+                  Odbiorca(2, "Jan <b@example.com>, c@example.com"),
+                  W1250("Wiadomość została wysłana poprawnie"),
+                  W1250("Trwa dokonywanie wpisu do archiwum..."), W1250("Wpis wykonano poprawnie"),
+                  W1250("Trwa rozłączanie..."), W1250("Rozłączono poprawnie")}));
+    EXPECT_EQ(widok.postep, (std::vector<std::string>{"0", "max 2", "1", "2"}));
+
+    auto wiadomosci = serwer.Messages(2);
+    ASSERT_EQ(wiadomosci.size(), 2u);
+    EXPECT_EQ(wiadomosci[0].rcptTos, std::vector<std::string>{"a@example.com"});
+    EXPECT_EQ(wiadomosci[1].rcptTos, (std::vector<std::string>{"b@example.com", "c@example.com"}));
+    for (const StoredMessage& m : wiadomosci) {
+        EXPECT_EQ(m.mailFrom, "nadawca@example.com");
+        EXPECT_EQ(m.login, "user");
+        EXPECT_NE(m.data.find("X-Mailer: Listowiec\r\n"), std::string::npos) << m.data;
+        EXPECT_NE(m.data.find("X-Listowiec-AntySpam-Nadawca-Host: komputer\r\n"), std::string::npos);
+        // ISO-8859-2 is the default: "ń" keeps its byte, "ą" gets 0xB1; the
+        // server undid the dot-stuffing of the second line.
+        EXPECT_NE(m.data.find("\r\n\r\nDzie\xF1 dobry,\r\n.kropka na pocz\xB1tku\r\n"), std::string::npos)
+            << m.data;
+    }
+    // Each message names only its own line's recipients.
+    EXPECT_EQ(LiniaNaglowka(wiadomosci[0].data, "To"), "a@example.com");
+    EXPECT_EQ(LiniaNaglowka(wiadomosci[1].data, "To"), "\"Jan\" <b@example.com>, c@example.com");
+
+    EXPECT_EQ(WczytajPlik(katalog / "Archiwum.txt").value_or("<brak>"),
+              W1250("\r\n\r\nTemat: Zaproszenie na zebranie\r\nData: 13 grudnia 2026  12:34:56\r\n"
+                    "Treść: \r\nDzień dobry,\r\n.kropka na początku\r\n\r\n"));
+}
+
+TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
+{
+    const std::string polaczono = W1250("Połączenie nawiązane poprawnie");
+    const std::string wyslana = W1250("Wiadomość została wysłana poprawnie");
+    const std::string nieWyslana = W1250("Nie udało się wysłać wiadomości poprawnie");
+    const std::string rozlaczanie = W1250("Trwa rozłączanie...");
+    const std::string rozlaczono = W1250("Rozłączono poprawnie");
+    struct Przypadek {
+        const char* nazwa;
+        bool serwer;                 // false: nobody listens on the port
+        std::string haslo;
+        std::string lista;
+        std::vector<std::string> status;   // after "Trwa łączenie..."
+        std::vector<std::string> postep;
+        std::vector<std::vector<std::string>> odebrane;
+    };
+    std::vector<Przypadek> przypadki = {
+        {"refused connection", false, "pass", "a@example.com\r\n",
+         Status({"Nie udało się nawiązać połączenia"}), {"0"}, {}},
+        {"refused login", true, "zle", "a@example.com\r\n",
+         Status({"Połączenie nawiązane poprawnie", "Trwa autoryzacja...", "Autoryzacja nie powiodła się",
+                 "Trwa rozłączanie...", "Rozłączono poprawnie"}),
+         {"0"}, {}},
+        {"refused recipient", true, "pass", "a@example.com\r\nzly@example.com\r\nc@example.com\r\n",
+         {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
+          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana, rozlaczanie,
+          rozlaczono},
+         {"0", "max 3", "1"}, {{"a@example.com"}}},
+        // No RCPT at all: the server refuses DATA.
+        {"blank line", true, "pass", "a@example.com\r\n\r\nc@example.com\r\n",
+         {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
+          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana, rozlaczanie, rozlaczono},
+         {"0", "max 3", "1"}, {{"a@example.com"}}},
+    };
+    for (Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        p.status.insert(p.status.begin(), W1250("Trwa łączenie..."));
+
+        AiosmtpdServer serwer({.login = "user:pass", .refuse = {"zly@example.com"}});
+        if (p.serwer) {
+            ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        }
+        konfig.Logowanie = true;
+        konfig.Haslo = p.haslo;
+        Lista(p.lista);
+        widok.postep.clear();
+        Uruchom(p.serwer ? serwer.Port() : WolnyPort());
+
+        EXPECT_EQ(widok.status, p.status);
+        EXPECT_EQ(widok.postep, p.postep);
+        if (p.serwer) {
+            std::vector<std::vector<std::string>> odebrane;
+            for (const StoredMessage& m : serwer.Messages(p.odebrane.size()))
+                odebrane.push_back(m.rcptTos);
+            EXPECT_EQ(odebrane, p.odebrane);
+        }
+        EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
+        EXPECT_FALSE(smtp.IsOpen());
+    }
+}
+
+TEST_F(WysylkaE2ETest, EmptyListWithTimeStamps)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Czas = true;
+    Lista("");
+    Uruchom(serwer.Port());
+
+    EXPECT_EQ(widok.status, Status({"[12:34:56] Trwa łączenie...", "[12:34:56] Połączenie nawiązane poprawnie",
+                                    "[12:34:56] Trwa dokonywanie wpisu do archiwum...",
+                                    "[12:34:56] Wpis wykonano poprawnie", "[12:34:56] Trwa rozłączanie...",
+                                    "[12:34:56] Rozłączono poprawnie"}));
+    EXPECT_EQ(widok.postep, (std::vector<std::string>{"0", "max 0"}));
+    EXPECT_TRUE(serwer.Messages().empty());
+    EXPECT_TRUE(fs::exists(katalog / "Archiwum.txt"));
+}
+
+} // namespace

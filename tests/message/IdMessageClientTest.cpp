@@ -1,0 +1,467 @@
+// The message writer against an in-memory connection: exact bytes for the
+// program's own messages, and every message checked by an independent MIME
+// parser (Python's email package). Polish text is Windows-1250; the body is
+// ISO-8859-2, as the program converts it before sending.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "coders/IdGlobal.h"
+#include "coders/IdMessageCoder.h"
+#include "coders/IdStream.h"
+#include "message/IdMessage.h"
+#include "message/IdMessageClient.h"
+#include "message/IdMessageHeaderBuilder.h"
+#include "support/MimeCheck.h"
+#include "support/RecordingIOHandler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Mixed = "=_NextPart_2rfkindysadvnqw3nerasdf";
+const std::string Related = "=_NextPart_2relrfksadvnqindyw3nerasdf";
+
+const std::string Cennik =
+    "Cennik na marzec 2002\r\nKsiazka A 25,00\r\nKsiazka B 32,50\r\nKsiazka C 12,99\r\n";
+
+// The body as typed (Windows-1250) and as sent (ISO-8859-2: only ą differs here).
+const std::vector<std::string> BodyTyped = {"Dzie\xF1 dobry,", "", ".w za\xB3\xB9" "czeniu cennik.",
+                                            "Pozdrawiam"};
+const std::vector<std::string> BodySent = {"Dzie\xF1 dobry,", "", ".w za\xB3\xB1" "czeniu cennik.",
+                                           "Pozdrawiam"};
+
+const std::vector<std::string> Informational = {
+    "X-Listowiec-AntySpam-Nadawca-Adres: biuro@example.com",
+    "X-Listowiec-AntySpam-Nadawca-Host: stacja.example.com",
+    "X-Listowiec-AntySpam-Nadawca-IP: 192.0.2.7",
+    "X-Listowiec-AntySpam-SerwerPocztowy-Adres: poczta.example.com",
+    "X-Listowiec-AntySpam-SerwerPocztowy-Uzytkownik: biuro",
+};
+
+std::vector<std::string> Header(const std::string& contentType, bool mimeVersion)
+{
+    std::vector<std::string> lines = {
+        "From: \"Dzial Handlowy\" <biuro@example.com>",
+        "Subject: Spotkanie w =?windows-1250?Q?=9Crod=EA?=",
+        "To: kadry@example.com",
+        "Content-Type: " + contentType,
+    };
+    if (mimeVersion) lines.push_back("MIME-Version: 1.0");
+    for (const char* line : {"Content-Transfer-Encoding: 8bit", "Reply-To: biuro@example.com",
+                             "Date: Tue, 5 Mar 2002 14:03:07 +0100", "X-Priority: 2"})
+        lines.push_back(line);
+    lines.insert(lines.end(), Informational.begin(), Informational.end());
+    lines.push_back("X-Mailer: Listowiec");
+    lines.push_back("");
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& data)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        const std::size_t end = data.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(data.substr(start) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(data.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Bytes(std::size_t size)
+{
+    std::string out(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+    return out;
+}
+
+class MessageWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTimeZoneSource([](TTimeZoneInfo& info) {
+            info.period = TTimeZoneInfo::Period::Standard;
+            info.Bias = -60;
+            return true;
+        });
+        client.SetIOHandler(&wire);
+        wire.Activate();
+        dir = fs::temp_directory_path() /
+              ("lw-writer-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        SetTimeZoneSource({});
+        fs::remove_all(dir);
+    }
+
+    std::string Write()
+    {
+        wire.Sent.clear();
+        client.TransmitMessage(m);
+        client.FlushOutput();
+        return wire.Sent;
+    }
+
+    std::string File(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    TIdAttachment& Attach(const std::string& name, const std::string& bytes)
+    {
+        TIdAttachment& a = m.Parts.Add<TIdAttachment>(File(name, bytes));
+        a.SetDisposition("attachment");
+        a.SetContentTransfer("base64");
+        return a;
+    }
+
+    // The program's message: sender, reply address, one recipient, subject
+    // "Spotkanie w środę", high priority, the body above, its own lines.
+    void FillExample(bool withAttachment)
+    {
+        m.From.Name = "Dzial Handlowy";
+        m.From.Address = "biuro@example.com";
+        m.ReplyTo.SetAddressesText("biuro@example.com");
+        m.Recipients.SetAddressesText("kadry@example.com");
+        m.Subject = "Spotkanie w \x9Crod\xEA";
+        m.Priority = mpHigh;
+        m.ContentTransferEncoding = "8bit";
+        m.ContentType = "text/plain; charset=ISO-8859-2";
+        m.Body = BodySent;
+        m.Date = EncodeDateTime(2002, 3, 5, 14, 3, 7);
+        if (withAttachment) Attach("cennik.txt", Cennik);
+        for (const std::string& line : Informational) m.ExtraHeaders.Add(line);
+        m.ExtraHeaders.StoreValue("X-Mailer", "Listowiec");
+    }
+
+    // Parses what the server would store and checks that nothing is amiss.
+    MimeView Parsed(const std::string& sent)
+    {
+        MimeView view = ParseMime(UndoDotStuffing(sent));
+        EXPECT_EQ(view.Error, "");
+        EXPECT_EQ(view.Defects, std::vector<std::string>{});
+        return view;
+    }
+
+    RecordingIOHandler wire;
+    TIdMessageClient client;
+    TIdMessage m;
+    fs::path dir;
+};
+
+TEST_F(MessageWriter, ProgramMessageWithAttachment)
+{
+    FillExample(true);
+    std::vector<std::string> expected = Header("multipart/mixed; boundary=\"" + Mixed + "\"", true);
+    for (const std::string& line : {
+             std::string("This is a multi-part message in MIME format"), std::string(),
+             "--" + Mixed, std::string("Content-Type: text/plain; charset=ISO-8859-2"),
+             std::string("Content-Transfer-Encoding: 8bit"), std::string()})
+        expected.push_back(line);
+    expected.insert(expected.end(), {"Dzie\xF1 dobry,", "", "..w za\xB3\xB1" "czeniu cennik.",
+                                     "Pozdrawiam", "", "--" + Mixed,
+                                     "Content-Type: application/octet-stream;",
+                                     "        name=\"cennik.txt\"",
+                                     "Content-Transfer-Encoding: base64",
+                                     "Content-Disposition: attachment;",
+                                     "        filename=\"cennik.txt\"", "",
+                                     "Q2VubmlrIG5hIG1hcnplYyAyMDAyDQpLc2lhemthIEEgMjUsMDANCktzaWF6a2EgQiAzMiw1MA0K",
+                                     "S3NpYXprYSBDIDEyLDk5DQo=", "", "--" + Mixed + "--"});
+    ASSERT_EQ(expected.size(), 38u);
+
+    std::vector<std::string> statuses;
+    int spans = 0;
+    client.OnStatus = [&](TIdComponent&, TIdStatus, const std::string& text) { statuses.push_back(text); };
+    client.OnWorkEnd = [&](TIdComponent&, TWorkMode mode) { spans += mode == wmWrite; };
+    const std::string sent = Write();
+    EXPECT_EQ(SplitLines(sent), expected);
+    EXPECT_EQ(sent, Joined(expected));
+    EXPECT_EQ(statuses, std::vector<std::string>{"Encoding attachment"});
+    EXPECT_EQ(spans, 1);
+    // The next recipient of the run gets the very same text.
+    EXPECT_EQ(Write(), sent);
+
+    const MimeView view = Parsed(sent);
+    EXPECT_EQ(view.Subject, "Spotkanie w \x9Crod\xEA");
+    EXPECT_EQ(view.FromNames, std::vector<std::string>{"Dzial Handlowy"});
+    ASSERT_EQ(view.Leaves.size(), 2u);
+    EXPECT_EQ(view.Leaves[0].Type, "text/plain");
+    EXPECT_EQ(view.Leaves[0].Charset, "ISO-8859-2");
+    EXPECT_EQ(view.Leaves[0].Text, Joined(BodyTyped));
+    EXPECT_EQ(view.Leaves[1].Type, "application/octet-stream");
+    EXPECT_EQ(view.Leaves[1].FileName, "cennik.txt");
+    EXPECT_EQ(view.Leaves[1].Payload, Cennik);
+}
+
+TEST_F(MessageWriter, ProgramMessageWithoutAttachment)
+{
+    FillExample(false);
+    std::vector<std::string> expected = Header("text/plain; charset=ISO-8859-2", false);
+    expected.insert(expected.end(),
+                    {"Dzie\xF1 dobry,", "", "..w za\xB3\xB1" "czeniu cennik.", "Pozdrawiam"});
+    std::vector<std::string> statuses;
+    client.OnStatus = [&](TIdComponent&, TIdStatus, const std::string& text) { statuses.push_back(text); };
+    const std::string sent = Write();
+    EXPECT_EQ(SplitLines(sent), expected);
+    EXPECT_EQ(statuses, std::vector<std::string>{"Encoding text"});
+
+    const MimeView view = Parsed(sent);
+    EXPECT_EQ(view.Subject, "Spotkanie w \x9Crod\xEA");
+    ASSERT_EQ(view.Leaves.size(), 1u);
+    EXPECT_EQ(view.Leaves[0].Text, Joined(BodyTyped));
+}
+
+TEST_F(MessageWriter, PolishNamesAndLongSubjectsDecode)
+{
+    const std::string zazolc = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1";
+    m.From.Name = "\xAF\xF3\xB3ta \xA3\xF3" "d\x9F Sp. Biuro";
+    m.From.Address = "biuro@example.com";
+    m.Recipients.SetAddressesText("\"Zb\xB9szy\xF1, Jan\" <jan@example.com>, kadry@example.com");
+    m.Subject = "Oferta: " + zazolc + ", " + zazolc + " i " + zazolc + " " + zazolc + " koniec";
+    m.ContentType = "text/plain; charset=ISO-8859-2";
+    m.Body = {"Tre\x9C\xE6"};
+    const std::string sent = Write();
+
+    // Several encoded words, each whole on one line, none empty line in the header.
+    const std::string header = sent.substr(0, sent.find("\r\n\r\n") + 2);
+    int words = 0;
+    for (const std::string& line : SplitLines(header)) {
+        EXPECT_FALSE(line.empty());
+        // Q text holds no "?", so once the word starts are cut out every
+        // "?=" left ends a word.
+        std::string rest = line;
+        std::size_t open = 0, close = 0;
+        const std::string begin = "=?windows-1250?Q?";
+        for (std::size_t p; (p = rest.find(begin)) != std::string::npos; ++open) rest.erase(p, begin.size());
+        for (std::size_t p = rest.find("?="); p != std::string::npos; p = rest.find("?=", p + 1)) ++close;
+        EXPECT_EQ(open, close) << line;
+        words += static_cast<int>(open);
+    }
+    EXPECT_GT(words, 3);
+
+    const MimeView view = Parsed(sent);
+    EXPECT_EQ(view.Subject, m.Subject);
+    EXPECT_EQ(view.FromNames, std::vector<std::string>{m.From.Name});
+    EXPECT_EQ(view.ToNames, (std::vector<std::string>{"Zb\xB9szy\xF1, Jan", ""}));
+}
+
+TEST_F(MessageWriter, LineBreaksInHeaderTextCannotStartHeaderLines)
+{
+    m.Subject = "Test\r\nBcc: ukryty@example.com\r\n\r\nTre\x9C\xE6";
+    m.From.Name = "Jan\r\nX-Evil: 1";
+    m.From.Address = "jan@example.com";
+    m.Body = {"Tekst"};
+    const std::string sent = Write();
+    const MimeView view = Parsed(sent);
+    for (const std::string& name : view.HeaderNames) {
+        EXPECT_NE(name, "Bcc");
+        EXPECT_NE(name, "X-Evil");
+    }
+    ASSERT_EQ(view.Leaves.size(), 1u);
+    EXPECT_EQ(view.Leaves[0].Payload, "Tekst\r\n");
+}
+
+TEST_F(MessageWriter, BodyLinesAreDotStuffed)
+{
+    m.Body = {".", "..", " .", ".a.", "", "zwyk\xB3y"};
+    const std::string sent = Write();
+    const std::string body = sent.substr(sent.find("\r\n\r\n") + 4);
+    EXPECT_EQ(body, "..\r\n...\r\n .\r\n..a.\r\n\r\nzwyk\xB3y\r\n");
+    ASSERT_EQ(Parsed(sent).Leaves.size(), 1u);
+    EXPECT_EQ(ParseMime(UndoDotStuffing(sent)).Leaves[0].Payload, Joined(m.Body));
+
+    // Untouched lines are still dot-stuffed on the wire.
+    m.NoEncode = true;
+    m.RawHeaders.Add("Subject: surowy");
+    m.RawHeaders.Add(".dziwny: naglowek");
+    EXPECT_EQ(Write(), "Subject: surowy\r\n..dziwny: naglowek\r\n\r\n..\r\n...\r\n .\r\n..a.\r\n\r\nzwyk\xB3y\r\n");
+}
+
+TEST_F(MessageWriter, EmptyBody)
+{
+    m.Subject = "Pusty";
+    std::string sent = Write();
+    EXPECT_EQ(sent.substr(sent.size() - 4), "\r\n\r\n");
+    EXPECT_EQ(sent.find("\r\n\r\n"), sent.size() - 4);  // nothing after the header
+
+    Attach("a.bin", "abc");
+    sent = Write();
+    const std::string tail = "Content-Transfer-Encoding: 7bit\r\n\r\n\r\n--" + Mixed + "\r\n";
+    EXPECT_NE(sent.find("--" + Mixed + "\r\nContent-Type: text/plain\r\n" + tail), std::string::npos) << sent;
+    const MimeView view = Parsed(sent);
+    ASSERT_EQ(view.Leaves.size(), 2u);
+    EXPECT_EQ(view.Leaves[1].Payload, "abc");
+
+    // A message that names no text type for its body still says how it is sent.
+    m.ContentType = "multipart/mixed";
+    m.ContentTransferEncoding = "8bit";
+    EXPECT_NE(Write().find("--" + Mixed + "\r\nContent-Type: text/plain\r\n"
+                           "Content-Transfer-Encoding: 8bit\r\n\r\n\r\n--"),
+              std::string::npos);
+}
+
+TEST_F(MessageWriter, AttachmentPartHeaders)
+{
+    Attach("cennik.txt", "x").SetContentType("text/plain");
+    TIdAttachment& upper = Attach("b.bin", "y");
+    upper.SetContentTransfer("BASE64");
+    TIdAttachment& bare = m.Parts.Add<TIdAttachment>(File("c.bin", "z"));
+    bare.AttachmentName = "C:\\Dokumenty\\raport.pdf";
+    const std::vector<std::string> lines = SplitLines(Write());
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("Content-Type: text/plain;"));
+    EXPECT_TRUE(has("Content-Type: ;"));  // "BASE64" is not "base64": no default type
+    EXPECT_TRUE(has("Content-Transfer-Encoding: BASE64"));
+    // Defaults for a part that had none, kept in the part; no folder in the name.
+    EXPECT_EQ(bare.ContentType(), "application/octet-stream");
+    EXPECT_EQ(bare.ContentTransfer(), "base64");
+    EXPECT_EQ(bare.Disposition(), "attachment");
+    EXPECT_TRUE(has("        name=\"raport.pdf\""));
+    EXPECT_TRUE(has("        filename=\"raport.pdf\""));
+}
+
+TEST_F(MessageWriter, FileNamesOutsideAsciiSurvive)
+{
+    m.Body = {"Tekst"};
+    const std::string name = "\x9Crod\xEA \"1\".txt";
+    Attach(name, "abc");
+    const std::string sent = Write();
+    EXPECT_NE(sent.find("\r\n        name*=windows-1250''%9Crod%EA%20%221%22.txt\r\n"), std::string::npos);
+    EXPECT_NE(sent.find("\r\n        filename*=windows-1250''%9Crod%EA%20%221%22.txt\r\n"),
+              std::string::npos);
+    const MimeView view = Parsed(sent);
+    ASSERT_EQ(view.Leaves.size(), 2u);
+    EXPECT_EQ(view.Leaves[1].FileName, name);
+}
+
+TEST_F(MessageWriter, RelatedPartsUseTheRelatedBoundary)
+{
+    m.Body = {"Tekst"};
+    Attach("logo.png", "\x89PNG").ExtraHeaders.Add("Content-ID: <logo>");
+    Attach("a.txt", "abc");
+    const std::string sent = Write();
+    int delimiters = 0;
+    for (const std::string& line : SplitLines(sent)) {
+        EXPECT_EQ(line.find(Mixed), std::string::npos) << line;
+        if (line.rfind("--" + Related, 0) == 0) ++delimiters;
+    }
+    EXPECT_EQ(delimiters, 4);
+    EXPECT_NE(sent.find("Content-ID: <logo>\r\n\r\n"), std::string::npos);
+    const MimeView view = Parsed(sent);
+    ASSERT_EQ(view.Leaves.size(), 3u);
+    EXPECT_EQ(view.Leaves[1].Payload, "\x89PNG");
+}
+
+TEST_F(MessageWriter, MissingAttachmentFailsAfterItsPartHeader)
+{
+    m.Body = {"Tekst"};
+    m.Parts.Add<TIdAttachment>((dir / "brak.txt").string());
+    EXPECT_THROW(client.TransmitMessage(m), EFOpenError);
+    client.FlushOutput();
+    const std::vector<std::string> lines = SplitLines(wire.Sent);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "        filename=\"brak.txt\"");
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(client.WorkInfos[wmWrite].Level, 0);
+}
+
+TEST_F(MessageWriter, AttachmentSizes)
+{
+    struct Case {
+        std::size_t size, lines, bytes;
+    };
+    const Case cases[] = {{0, 0, 0}, {57, 1, 78}, {58, 2, 84}, {102400, 1797, 140130}};
+    for (const Case& c : cases) {
+        m.Parts.Clear();
+        m.Body = {"Tekst"};
+        const std::string data = Bytes(c.size);
+        Attach("plik.bin", data);
+        const std::string sent = Write();
+        const std::string marker = "filename=\"plik.bin\"\r\n\r\n";
+        const std::size_t start = sent.find(marker) + marker.size();
+        const std::size_t end = sent.find("\r\n--" + Mixed + "--", start);
+        ASSERT_NE(end, std::string::npos);
+        // The encoded lines; the empty line that ends the part follows.
+        const std::string encoded = sent.substr(start, end - start);
+        ASSERT_EQ(encoded.size(), c.bytes) << c.size;
+        EXPECT_EQ(SplitLines(encoded).size(), c.lines) << c.size;
+        const MimeView view = Parsed(sent);
+        ASSERT_EQ(view.Leaves.size(), 2u);
+        EXPECT_EQ(view.Leaves[1].Payload, data) << c.size;
+    }
+}
+
+TEST_F(MessageWriter, TextParts)
+{
+    // Two alternatives: quoted-printable by default; a leading "." reaches
+    // the recipient once, and the part is not changed by writing it.
+    m.Parts.Add<TIdText>(std::vector<std::string>{".kropka", "za\xBF\xF3\xB3\xE6"});
+    TIdText& html = m.Parts.Add<TIdText>(std::vector<std::string>{"<p>.</p>", "."});
+    html.SetContentType("text/html");
+    html.SetContentTransfer("8bit");
+    std::string sent = Write();
+    EXPECT_EQ(Write(), sent);
+    EXPECT_NE(sent.find("\r\n=2Ekropka\r\n"), std::string::npos);
+    EXPECT_NE(sent.find("\r\n..\r\n"), std::string::npos);
+    MimeView view = Parsed(sent);
+    ASSERT_EQ(view.Leaves.size(), 2u);
+    EXPECT_EQ(view.Leaves[0].Payload, ".kropka\r\nza\xBF\xF3\xB3\xE6\r\n");
+    EXPECT_EQ(view.Leaves[1].Payload, "<p>.</p>\r\n.\r\n");
+
+    // One alternative next to a body: both are written, in a valid structure.
+    m.Parts.Delete(1);
+    m.Body = {"Tekst"};
+    view = Parsed(Write());
+    ASSERT_EQ(view.Leaves.size(), 2u);
+    EXPECT_EQ(view.Leaves[0].Payload, "Tekst\r\n");
+    EXPECT_EQ(view.Leaves[1].Payload, ".kropka\r\nza\xBF\xF3\xB3\xE6\r\n");
+
+    // With an attachment, two alternatives nest inside the mixed part.
+    m.Parts.Add<TIdText>(std::vector<std::string>{"druga"});
+    Attach("a.txt", "abc");
+    view = Parsed(Write());
+    ASSERT_EQ(view.Leaves.size(), 3u);
+    // (A nested alternative ends with one more empty line of its own.)
+    EXPECT_EQ(view.Leaves[1].Payload, "druga\r\n\r\n");
+    EXPECT_EQ(view.Leaves[2].Payload, "abc");
+}
+
+TEST_F(MessageWriter, UuEncodingRefusesTextParts)
+{
+    TIdMessageEncoderList::RegisterEncoder("UUE", std::make_unique<TIdMessageEncoderInfo>());
+    m.SetEncoding(meUU);
+    m.Parts.Add<TIdText>(std::vector<std::string>{"x"});
+    try {
+        client.TransmitMessage(m);
+        FAIL() << "no exception";
+    } catch (const EIdMessageException& e) {
+        EXPECT_STREQ(e.what(), "Invalid Encoding. UU only allows Body and Attachments");
+    }
+    client.FlushOutput();
+    EXPECT_EQ(wire.Sent, "");
+}
+
+}  // namespace

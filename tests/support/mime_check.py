@@ -1,0 +1,69 @@
+"""Reads one message (the bytes an SMTP server stores, dot-stuffing already
+undone) from the file named on the command line and prints what an
+independent MIME parser makes of it, one "key=value" line each:
+
+  defect=<text>        every defect found in the message, its parts or headers
+  header=<hex>         each header name, in order (hex of ASCII)
+  subject=<hex>        decoded Subject, re-encoded as Windows-1250
+  from=<hex>           display name of From, Windows-1250
+  to=<hex>             display names of To, one line each
+  type=<text>          content type of each leaf part, in order
+  charset=<text>       its charset parameter (or "none")
+  payload=<hex>        its transfer-decoded bytes
+  text=<hex>           for text parts: the decoded text as Windows-1250
+  filename=<hex>       for attachments: the file name
+
+Values that cannot be represented in Windows-1250 print as "ERR".
+"""
+
+import sys
+from email import policy
+from email.parser import BytesParser
+
+
+def cp1250(text):
+    try:
+        return text.encode("cp1250").hex()
+    except (UnicodeEncodeError, AttributeError):
+        return "ERR"
+
+
+def main():
+    with open(sys.argv[1], "rb") as f:
+        data = f.read()
+    msg = BytesParser(policy=policy.default).parsebytes(data)
+    out = []
+    for part in msg.walk():
+        for defect in part.defects:
+            out.append("defect=" + type(defect).__name__ + ": " + str(defect))
+        for name, value in part.items():
+            for defect in getattr(value, "defects", ()):
+                out.append("defect=" + name + ": " + type(defect).__name__ + ": " + str(defect))
+    for name in msg.keys():
+        out.append("header=" + name.encode("ascii", "replace").hex())
+    if msg["subject"] is not None:
+        out.append("subject=" + cp1250(str(msg["subject"])))
+    if msg["from"] is not None:
+        for address in msg["from"].addresses:
+            out.append("from=" + cp1250(address.display_name))
+    if msg["to"] is not None:
+        for address in msg["to"].addresses:
+            out.append("to=" + cp1250(address.display_name))
+    for part in msg.walk():
+        if part.is_multipart():
+            continue
+        out.append("type=" + part.get_content_type())
+        out.append("charset=" + str(part.get_param("charset") or "none"))
+        out.append("payload=" + (part.get_payload(decode=True) or b"").hex())
+        if part.get_content_maintype() == "text" and part.get_filename() is None:
+            try:
+                out.append("text=" + cp1250(part.get_content()))
+            except (LookupError, UnicodeError) as error:
+                out.append("text=ERR " + str(error))
+        if part.get_filename() is not None:
+            out.append("filename=" + cp1250(part.get_filename()))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
