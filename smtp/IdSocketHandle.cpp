@@ -190,6 +190,12 @@ bool TIdSocketHandle::WaitReadable(int32_t ms)
 {
     if (!HandleAllocated())
         throw EIdConnClosedGracefully();
+    // An unlimited wait with no pump to run needs no poll: the blocking
+    // receive that follows waits just the same (for data, the peer's close or
+    // an error). That saves one system call per reply, which on loopback is
+    // a measurable share of a mail transaction.
+    if (ms < 0 && !TIdAntiFreezeBase::ShouldPump())
+        return true;
     auto sliceLength = [] {
         TIdAntiFreezeBase* pump = CurrentAntiFreeze();
         return pump ? std::max<int32_t>(pump->IdleTimeOut, 1) : 0;

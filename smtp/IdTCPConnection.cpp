@@ -21,6 +21,17 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(first, last - first);
 }
 
+// The first four bytes of a line against "xyz ", ignoring ASCII case. Byte by
+// byte: a zero byte from the peer must not end the comparison early.
+bool EndsReply(const std::string& line, const std::string& end)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < 4; ++i)
+        if (lower(line[i]) != lower(end[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 TIdTCPConnection::THandlerCall::THandlerCall(TIdTCPConnection& connection)
@@ -378,7 +389,7 @@ void TIdTCPConnection::ReadReply()
         do {
             line = ReceiveNonBlankLine(INT32_MAX);
             lines.push_back(line);
-        } while (!(line.size() < 4 || strncasecmp(line.c_str(), end.c_str(), 4) == 0));
+        } while (!(line.size() < 4 || EndsReply(line, end)));
     }
     LastReply.ParseLines(lines);
 }

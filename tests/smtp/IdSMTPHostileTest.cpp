@@ -87,6 +87,12 @@ struct Case {
 
 class Hostile : public ::testing::TestWithParam<Case> {};
 
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<Case> Cases = {
     {"CloseAfterGreeting", {"S: 220 hi", "CLOSE"}, Step::Open, Outcome::ClosedGracefully, 0, false, false},
     {"CloseAfterEhlo", {"S: 220 hi", "C: EHLO klient", "CLOSE"}, Step::Open, Outcome::ClosedGracefully, 0,
@@ -146,7 +152,9 @@ TEST_P(Hostile, EndsInAnException)
         TIdSMTP smtp;
         smtp.Host = "127.0.0.1";
         smtp.Port = server.Port();
-        smtp.ReadTimeout = 3000; // never wait forever, whatever the server does
+        // No read limit, as in the program: the server's own 3 s limit ends
+        // a stalled conversation with a close, which the client must notice.
+        smtp.ReadTimeout = 0;
         smtp.MaxLineAction = c.lines;
         smtp.HeloName = "klient";
         TIdMessage message;

@@ -55,6 +55,12 @@ std::string HostName()
     return probe.MachineHostName();
 }
 
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<Case> Cases = {
     {"Greeting554ClosesWithQuit", {"S: 554 no service", "C: QUIT"},
      [](TIdSMTP& smtp, TIdMessage&) {
@@ -100,6 +106,12 @@ const std::vector<Case> Cases = {
      [](TIdSMTP& smtp, TIdMessage&) {
          smtp.HeloName.clear();
          smtp.OpenLink();
+     }},
+    {"SecondOpenLeavesTheConnectionAlone", Script({Ehlo, {"C: NOOP", "S: 250 still here"}, Quit}),
+     [](TIdSMTP& smtp, TIdMessage&) {
+         smtp.OpenLink();
+         EXPECT_THROW(smtp.OpenLink(), EIdAlreadyConnected);
+         EXPECT_EQ(smtp.IssueCommand("NOOP", int16_t(250)), 250);
      }},
     {"SignInWithEmptyUserSendsEmptyLine",
      Script({Ehlo, {"C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6", "C: ", "S: 334 UGFzc3dvcmQ6", "C: dGFqbmU=",
@@ -244,6 +256,16 @@ TEST(IdSMTP, CoupledSettings)
     EXPECT_EQ(smtp.AuthenticationType(), atNone);
     smtp.SetUseEhlo(true);
     EXPECT_EQ(smtp.AuthenticationType(), atNone);
+}
+
+TEST(IdSMTP, LineBreakInHeloNameIsRefusedBeforeConnecting)
+{
+    TIdSMTP smtp;
+    smtp.Host = "127.0.0.1";
+    smtp.Port = UnusedLoopbackPort();
+    smtp.HeloName = "klient\r\nMAIL FROM:<spy@example.com>";
+    EXPECT_THROW(smtp.OpenLink(), EIdSMTPLineBreakInArgument);
+    EXPECT_EQ(smtp.IOHandler(), nullptr);
 }
 
 TEST(IdSMTP, CloseLinkOnAClosedConnectionDoesNothing)

@@ -1,0 +1,251 @@
+// The main window: start-up state, the priority pair, the body's file
+// round trip, status lines, the editor's menu and the send checks.
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "Rejestrator.h"
+#include "core/Ustawienia.h"
+#include "core/WidokWysylki.h"
+#include "ui/Glowny.h"
+#include "ui/Informacje.h"
+#include "ui/Konfiguracja.h"
+#include "ui/Zalaczniki.h"
+
+namespace {
+std::filesystem::path Sciezka(const QTemporaryDir& katalog)
+{
+    return katalog.path().toStdString();
+}
+
+QByteArray Czytaj(const QString& sciezka)
+{
+    QFile plik(sciezka);
+    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray();
+}
+
+void Zapisz(const QString& sciezka, const QByteArray& dane)
+{
+    QFile plik(sciezka);
+    QVERIFY(plik.open(QIODevice::WriteOnly));
+    plik.write(dane);
+}
+
+// The program as main() builds it.
+struct TProgram {
+    TGlowna glowna;
+    std::unique_ptr<TKonfig> konfig;
+    std::unique_ptr<TInfo> info;
+    std::unique_ptr<TDolacz> dolacz;
+
+    explicit TProgram(const std::filesystem::path& katalog) : glowna(katalog, katalog)
+    {
+        konfig = std::make_unique<TKonfig>(katalog, &glowna);
+        info = std::make_unique<TInfo>(&glowna);
+        dolacz = std::make_unique<TDolacz>(katalog, &glowna);
+        glowna.Polacz(*konfig, *info, *dolacz);
+    }
+};
+} // namespace
+
+class GlownaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pierwszyStartBezPlikuIni()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        QCOMPARE(okno.windowTitle(), QStringLiteral("Listowiec"));
+        QVERIFY(okno.Temat->text().isEmpty());
+        QVERIFY(!okno.Wysoki->isChecked());
+        QVERIFY(!okno.Niski->isChecked());
+        QVERIFY(okno.Tresc->toPlainText().isEmpty());
+        QCOMPARE(okno.Stan->count(), 0);
+        QCOMPARE(okno.Postep->value(), 0);
+        QCOMPARE(okno.Postep->maximum(), 100);
+        // Start-up reads only; the file appears with the first save.
+        QVERIFY(!QFile::exists(katalog.filePath(QStringLiteral("Listowiec.ini"))));
+        // The body editor has the focus when the window opens.
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QCOMPARE(QApplication::focusWidget(), okno.Tresc);
+    }
+
+    void kazdyPrzyciskMaObrazek()
+    {
+        // Without a desktop icon theme the program's own pictures stand in.
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        // The dialogs are the main window's children: 7 buttons of its own,
+        // 4 in the settings, 2 in the attachment dialog, 2 in the about box.
+        const QList<QToolButton*> przyciski = program.glowna.findChildren<QToolButton*>();
+        QCOMPARE(przyciski.size(), 7 + 4 + 2 + 2);
+        for (QToolButton* przycisk : przyciski)
+            QVERIFY2(!przycisk->icon().pixmap(16, 16).isNull(), qPrintable(przycisk->text() + przycisk->toolTip()));
+    }
+
+    void wysokiPotemNiski()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.Wysoki->click();
+        QVERIFY(okno.Wysoki->isChecked());
+        QVERIFY(!okno.Niski->isChecked());
+        okno.Niski->click();
+        QVERIFY(!okno.Wysoki->isChecked());
+        QVERIFY(okno.Niski->isChecked());
+        okno.Niski->click();
+        QVERIFY(!okno.Wysoki->isChecked());
+        QVERIFY(!okno.Niski->isChecked());
+        QVERIFY(!okno.Dane().Wysoki && !okno.Dane().Niski);
+    }
+
+    void obaZapisaneZostajeNiski()
+    {
+        QTemporaryDir katalog;
+        Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
+               "[Glowna]\r\nWysoki=1\r\nNiski=1\r\nTemat=Zebranie\r\n");
+        TProgram program(Sciezka(katalog));
+        QVERIFY(!program.glowna.Wysoki->isChecked());
+        QVERIFY(program.glowna.Niski->isChecked());
+        QCOMPARE(program.glowna.Temat->text(), QStringLiteral("Zebranie"));
+    }
+
+    void zamkniecieZapisujeTemat()
+    {
+        QTemporaryDir katalog;
+        {
+            TProgram program(Sciezka(katalog));
+            program.glowna.show();
+            program.glowna.Temat->setText(QStringLiteral("Zażółć gęślą jaźń"));
+            program.glowna.Wysoki->click();
+            QVERIFY(program.glowna.close());
+        }
+        const QByteArray ini = Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini")));
+        QVERIFY(ini.contains("Temat=Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"));
+        TProgram znowu(Sciezka(katalog));
+        QCOMPARE(znowu.glowna.Temat->text(), QStringLiteral("Zażółć gęślą jaźń"));
+        QVERIFY(znowu.glowna.Wysoki->isChecked());
+    }
+
+    void zamkniecieGdyZapisZawodziZostawiaOkno()
+    {
+        QTemporaryDir katalog;
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog) / "brak" / "katalogu");
+        program.glowna.show();
+        QVERIFY(!program.glowna.close());
+        QVERIFY(program.glowna.isVisible());
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QVERIFY(pudelka.wpisy[0].tekst.startsWith(QStringLiteral("Unable to write to ")));
+    }
+
+    void trescZLfZapisanaZCrLf()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        const QString wejscie = katalog.filePath(QStringLiteral("list.txt"));
+        Zapisz(wejscie, "Dzie\xF1 dobry,\nzapraszamy\n\nna zebranie.\n");
+        okno.WczytajTresc(wejscie);
+        QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("Dzień dobry,\nzapraszamy\n\nna zebranie.\n"));
+        QCOMPARE(okno.Tresc->document()->blockCount(), 5);
+
+        // A name without an extension gets ".txt".
+        const QString zapisany = okno.ZapiszTresc(katalog.filePath(QStringLiteral("kopia")));
+        QCOMPARE(zapisany, katalog.filePath(QStringLiteral("kopia.txt")));
+        QCOMPARE(Czytaj(zapisany), QByteArray("Dzie\xF1 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
+        // What the run gets is the same CR LF text.
+        QCOMPARE(okno.Widok().Tresc(), std::string("Dzie\xF1 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
+    }
+
+    void nieczytelnyPlikNieZmieniaTresci()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        program.glowna.Tresc->setPlainText(QStringLiteral("bez zmian"));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 program.glowna.WczytajTresc(katalog.filePath(QStringLiteral("brak.txt"))));
+        QCOMPARE(program.glowna.Tresc->toPlainText(), QStringLiteral("bez zmian"));
+    }
+
+    void liniaStatusuZCzasem()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.show();
+        for (int i = 0; i < 30; ++i)
+            okno.DodajDoStatusu("Odbiorca nr " + std::to_string(i + 1), false);
+        okno.DodajDoStatusu("Trwa \xB3\xB9" "czenie...", true);
+        QCOMPARE(okno.Stan->count(), 31);
+        QCOMPARE(okno.Stan->item(0)->text(), QStringLiteral("Odbiorca nr 1"));
+        const QString ostatnia = okno.Stan->item(30)->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d{1,2}:\\d\\d:\\d\\d[^\\]]*\\] Trwa łączenie\\.\\.\\.$"))
+                     .match(ostatnia)
+                     .hasMatch(),
+                 qPrintable(ostatnia));
+        // The newest line is scrolled into view.
+        QVERIFY(okno.Stan->viewport()->rect().intersects(okno.Stan->visualItemRect(okno.Stan->item(30))));
+    }
+
+    void menuEdytora()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        const QList<QAction*> akcje = okno.Menu->actions();
+        QStringList napisy;
+        for (QAction* akcja : akcje)
+            napisy << (akcja->isSeparator() ? QStringLiteral("-")
+                                            : akcja->text() + QLatin1Char('|') + akcja->shortcut().toString());
+        QCOMPARE(napisy, (QStringList{"Cofnij|Ctrl+Z", "-", "Wytnij|Ctrl+X", "Kopiuj|Ctrl+C",
+                                      "Wklej|Ctrl+V", "Usuń|", "-", "Zaznacz wszystko|Ctrl+A", "-",
+                                      "Wczytaj z pliku|Ctrl+I", "Zapisz do pliku|Ctrl+S"}));
+
+        okno.Tresc->setPlainText(QStringLiteral("abc def"));
+        okno.Zaznaczwszystko1->trigger();
+        QCOMPARE(okno.Tresc->textCursor().selectedText(), QStringLiteral("abc def"));
+        okno.Usu1->trigger();
+        QVERIFY(okno.Tresc->toPlainText().isEmpty());
+        okno.Cofnij1->trigger();
+        QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("abc def"));
+    }
+
+    void wyslijBezPlikuAdresow()
+    {
+        QTemporaryDir katalog;
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.DodajDoStatusu("poprzednia", false);
+        okno.Wyslij->click();
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QCOMPARE(pudelka.wpisy[0].rodzaj, TRodzajKomunikatu::Blad);
+        QCOMPARE(pudelka.wpisy[0].tytul, QStringLiteral("Błąd"));
+        QCOMPARE(pudelka.wpisy[0].tekst,
+                 QStringLiteral("Nie podałeś ścieżki dostępu do pliku zawierającego listę adresatów !\n"
+                                "Możesz to zmienić korzystając z dialogu Konfiguracja."));
+        // A failed check touches nothing else.
+        QCOMPARE(okno.Stan->count(), 1);
+        QVERIFY(okno.Wyslij->isEnabled());
+        QVERIFY(okno.Temat->isEnabled());
+    }
+};
+
+QTEST_MAIN(GlownaTest)
+#include "GlownaTest.moc"

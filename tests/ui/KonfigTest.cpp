@@ -1,0 +1,111 @@
+// The settings dialog: defaults, "Anuluj" and "OK", and the signature file.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "Rejestrator.h"
+#include "ui/Konfiguracja.h"
+
+namespace {
+std::filesystem::path Sciezka(const QTemporaryDir& katalog)
+{
+    return katalog.path().toStdString();
+}
+
+QByteArray Czytaj(const QString& sciezka)
+{
+    QFile plik(sciezka);
+    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray();
+}
+} // namespace
+
+class KonfigTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void domyslneBezPlikuIni()
+    {
+        QTemporaryDir katalog;
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Konfiguracja"));
+        for (QLineEdit* pole : {dialog.OdNazwa, dialog.OdAdres, dialog.Serwer, dialog.Uzytkownik,
+                                dialog.Haslo, dialog.NazwaPliku})
+            QVERIFY(pole->text().isEmpty());
+        QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
+        QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Plain Text"));
+        QCOMPARE(dialog.Kodowanie->count(), 3);
+        QCOMPARE(dialog.TypZawartosci->count(), 6);
+        QVERIFY(!dialog.Logowanie->isChecked());
+        QVERIFY(dialog.Dzwiek->isChecked());
+        QVERIFY(dialog.Archiwum->isChecked());
+        QVERIFY(!dialog.Czas->isChecked());
+        QVERIFY(!dialog.DolaczajSygnature->isChecked());
+        QCOMPARE(dialog.OdNazwa->maxLength(), 100);
+        QCOMPARE(dialog.Haslo->echoMode(), QLineEdit::Password);
+    }
+
+    void anulujPrzywracaSerwer()
+    {
+        QTemporaryDir katalog;
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        dialog.show();
+        dialog.Serwer->setText(QStringLiteral("poczta.example.pl"));
+        dialog.OK->click();
+        QVERIFY(!dialog.isVisible());
+
+        dialog.show();
+        dialog.Serwer->setText(QStringLiteral("inny.example.pl"));
+        dialog.Kodowanie->setCurrentIndex(2);
+        dialog.Anuluj->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.Serwer->text(), QStringLiteral("poczta.example.pl"));
+        QCOMPARE(dialog.Kodowanie->currentIndex(), 0);
+        QCOMPARE(dialog.Dane().Serwer, std::string("poczta.example.pl"));
+    }
+
+    void okGdyPlikuNieMoznaZapisac()
+    {
+        QTemporaryDir katalog;
+        TRejestrator pudelka;
+        const std::filesystem::path brak = Sciezka(katalog) / "brak";
+        TKonfig dialog(brak, nullptr);
+        dialog.show();
+        dialog.Serwer->setText(QStringLiteral("poczta.example.pl"));
+        dialog.OK->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.Serwer->text(), QStringLiteral("poczta.example.pl"));
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QCOMPARE(pudelka.wpisy[0].rodzaj, TRodzajKomunikatu::Blad);
+        QCOMPARE(pudelka.wpisy[0].tekst,
+                 QStringLiteral("Unable to write to %1.")
+                     .arg(QString::fromStdString((brak / "Listowiec.ini").string())));
+    }
+
+    void sygnaturaZPlikuZLf()
+    {
+        QTemporaryDir katalog;
+        const QString plik = katalog.filePath(QStringLiteral("podpis.txt"));
+        {
+            QFile f(plik);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Jan Kowalski\nul. D\xB3uga 1\n");
+        }
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        dialog.show();
+        dialog.WczytajSygnature(plik);
+        QCOMPARE(dialog.Sygnatura->toPlainText(), QStringLiteral("Jan Kowalski\nul. Długa 1\n"));
+        QVERIFY(!dialog.DolaczajSygnature->isChecked());
+        dialog.OK->click();
+        QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini")))
+                    .contains("Tresc=Jan Kowalski\\lnul. D\xB3uga 1\\ln\r\n"));
+    }
+};
+
+QTEST_MAIN(KonfigTest)
+#include "KonfigTest.moc"

@@ -1,0 +1,169 @@
+// The whole mailing through the "Wyślij" button, against Debian's aiosmtpd
+// on loopback, and closing the window while a run waits on the network.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Rejestrator.h"
+#include "smtp/IdSMTP.h"
+#include "support/AiosmtpdServer.h"
+#include "ui/Glowny.h"
+#include "ui/Informacje.h"
+#include "ui/KlientSMTP.h"
+#include "ui/Konfiguracja.h"
+#include "ui/Zalaczniki.h"
+
+namespace {
+void Zapisz(const QString& sciezka, const QByteArray& dane)
+{
+    QFile plik(sciezka);
+    QVERIFY(plik.open(QIODevice::WriteOnly));
+    plik.write(dane);
+}
+
+QByteArray Czytaj(const QString& sciezka)
+{
+    QFile plik(sciezka);
+    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray();
+}
+
+QStringList Linie(const QListWidget* lista)
+{
+    QStringList linie;
+    for (int i = 0; i < lista->count(); ++i)
+        linie << lista->item(i)->text();
+    return linie;
+}
+
+// Settings for a run against 127.0.0.1, recipients file beside them.
+void Przygotuj(const QTemporaryDir& katalog, const QByteArray& adresy)
+{
+    const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
+    Zapisz(plikAdresow, adresy);
+    Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
+           "[Pola]\r\nOdNazwa=Jan Kowalski\r\nOdAdres=jan@example.org\r\nSerwer=127.0.0.1\r\n"
+           "NazwaPliku=" + plikAdresow.toLocal8Bit() + "\r\n"
+           "[Ustawienia]\r\nDzwiek=0\r\nArchiwum=1\r\nCzas=0\r\n");
+}
+
+struct TProgram {
+    TGlowna glowna;
+    std::unique_ptr<TKonfig> konfig;
+    std::unique_ptr<TInfo> info;
+    std::unique_ptr<TDolacz> dolacz;
+
+    TProgram(const QTemporaryDir& katalog, int port)
+        : glowna(katalog.path().toStdString(), katalog.path().toStdString())
+    {
+        const std::filesystem::path sciezka = katalog.path().toStdString();
+        konfig = std::make_unique<TKonfig>(sciezka, &glowna);
+        info = std::make_unique<TInfo>(&glowna);
+        dolacz = std::make_unique<TDolacz>(sciezka, &glowna);
+        glowna.Polacz(*konfig, *info, *dolacz);
+        glowna.Poczta->Smtp()->Port = port;   // the test server's port instead of 25
+        glowna.show();
+    }
+};
+
+// A loopback port whose connections are accepted by the kernel but never
+// answered: a server that does not greet.
+class TMilczacySerwer {
+public:
+    TMilczacySerwer()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in adres{};
+        adres.sin_family = AF_INET;
+        adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t dlugosc = sizeof adres;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&adres), sizeof adres) == 0 && ::listen(fd, 4) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&adres), &dlugosc) == 0)
+            port = ntohs(adres.sin_port);
+    }
+    ~TMilczacySerwer() { ::close(fd); }
+    int Port() const { return port; }
+
+private:
+    int fd = -1;
+    int port = 0;
+};
+} // namespace
+
+class WysylkaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wysylkaDoDwochOdbiorcow()
+    {
+        AiosmtpdServer serwer;
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "ala@example.org\r\nola@example.org\r\n");
+        TProgram program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        okno.Temat->setText(QStringLiteral("Zebranie"));
+        okno.Tresc->setPlainText(QStringLiteral("Dzień dobry"));
+
+        okno.Wyslij->click();
+
+        QCOMPARE(Linie(okno.Stan),
+                 (QStringList{"Trwa łączenie...", "Połączenie nawiązane poprawnie",
+                              "Odbiorca nr 1  (ala@example.org)", "Wiadomość została wysłana poprawnie",
+                              "Odbiorca nr 2  (ola@example.org)", "Wiadomość została wysłana poprawnie",
+                              "Trwa dokonywanie wpisu do archiwum...", "Wpis wykonano poprawnie",
+                              "Trwa rozłączanie...", "Rozłączono poprawnie"}));
+        QCOMPARE(okno.Postep->maximum(), 2);
+        QCOMPARE(okno.Postep->value(), 2);
+        QVERIFY(okno.Temat->isEnabled() && okno.Tresc->isEnabled() && okno.Wyslij->isEnabled());
+
+        const std::vector<StoredMessage> listy = serwer.Messages(2);
+        QCOMPARE(listy.size(), std::size_t(2));
+        QCOMPARE(listy[0].rcptTos, std::vector<std::string>{"ala@example.org"});
+        QCOMPARE(listy[1].rcptTos, std::vector<std::string>{"ola@example.org"});
+        QCOMPARE(listy[0].mailFrom, std::string("jan@example.org"));
+        QVERIFY(listy[0].data.find("Subject: Zebranie") != std::string::npos);
+        QVERIFY(listy[0].data.find("X-Mailer: Listowiec") != std::string::npos);
+        QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Archiwum.txt"))).contains("Temat: Zebranie\r\n"));
+    }
+
+    void zamkniecieWTrakcieWysylki()
+    {
+        TMilczacySerwer serwer;
+        QVERIFY(serwer.Port() != 0);
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "ala@example.org\r\n");
+        TProgram program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        okno.Temat->setText(QStringLiteral("Przerwana"));
+
+        // The close comes from the event loop that the run's wait pumps.
+        bool zamykano = false;
+        QTimer::singleShot(200, &okno, [&] {
+            zamykano = true;
+            okno.close();
+        });
+        okno.Wyslij->click();
+
+        QVERIFY(zamykano);
+        QVERIFY(!okno.TrwaWysylka());
+        QVERIFY(!okno.isVisible());
+        QCOMPARE(Linie(okno.Stan).last(), QStringLiteral("Nie udało się nawiązać połączenia"));
+        QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini"))).contains("Temat=Przerwana\r\n"));
+    }
+};
+
+QTEST_MAIN(WysylkaTest)
+#include "WysylkaTest.moc"

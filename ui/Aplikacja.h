@@ -1,0 +1,13 @@
+#pragma once
+// The application object. It delivers events like QApplication but never
+// lets an exception leave an event handler: whatever escapes one is shown in
+// the standard error box and the program goes on.
+
+#include <QApplication>
+
+class TAplikacja : public QApplication {
+public:
+    TAplikacja(int& argc, char** argv);
+
+    bool notify(QObject* odbiorca, QEvent* zdarzenie) override;
+};

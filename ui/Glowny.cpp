@@ -1,0 +1,475 @@
+#include "ui/Glowny.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTime>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/WidokWysylki.h"
+#include "core/Wysylka.h"
+#include "core/ZapisPliku.h"
+#include "message/IdMessage.h"
+#include "ui/Dzwiek.h"
+#include "ui/Edytor.h"
+#include "ui/Informacje.h"
+#include "ui/KlientSMTP.h"
+#include "ui/Komunikaty.h"
+#include "ui/Konfiguracja.h"
+#include "ui/Pomoc.h"
+#include "ui/Przycisk.h"
+#include "ui/Tekst.h"
+#include "ui/Wymiary.h"
+#include "ui/Zalaczniki.h"
+#include "ui/Zamarzacz.h"
+
+namespace {
+const QString FiltrOtwierania =
+    QStringLiteral("Pliki tekstowe (*.txt);;Pliki HTML (*.htm);;Wszystkie pliki (*.*)");
+const QString FiltrZapisu = QStringLiteral("Pliki tekstowe (*.txt);;Pliki HTML (*.htm)");
+
+QString NaQString(const std::filesystem::path& sciezka)
+{
+    return QFile::decodeName(QByteArray::fromStdString(sciezka.string()));
+}
+
+// The user's long time format, hours, minutes and seconds, without the time
+// zone that Qt's long format appends.
+QString CzasDlugi()
+{
+    const QLocale jezyk = QLocale::system();
+    QString format = jezyk.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    return jezyk.toString(QTime::currentTime(), format.trimmed());
+}
+
+QString DataDluga()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
+}
+} // namespace
+
+// What the mailing run sees of the window.
+class TGlowna::TWidok final : public TWidokWysylki {
+public:
+    explicit TWidok(TGlowna& okno) : okno(okno) {}
+
+    void DodajDoStatusu(const std::string& tekst, bool czas) override
+    {
+        okno.DodajDoStatusu(tekst, czas);
+    }
+    void WyczyscStatus() override { okno.Stan->clear(); }
+    void UstawPostep(int pozycja) override { okno.Postep->setValue(pozycja); }
+    void UstawMaksimumPostepu(int maksimum) override
+    {
+        okno.Postep->setMaximum(maksimum);
+        // An empty list still shows an empty bar rather than a busy one.
+        if (maksimum == 0)
+            okno.Postep->setMaximum(1);
+    }
+    void WlaczEdytory(bool wlaczone) override
+    {
+        okno.Temat->setEnabled(wlaczone);
+        okno.Tresc->setEnabled(wlaczone);
+    }
+    void PrzeniesFokusNaStatus() override { okno.Stan->setFocus(); }
+    std::string Temat() const override { return DoAnsi(okno.Temat->text()); }
+    std::string Tresc() const override { return DoAnsi(TekstEdytora(okno.Tresc)); }
+    void PokazBlad(const std::string& tytul, const std::string& tekst) override
+    {
+        // The texts break their lines with LF CR; a message box wants LF.
+        QString wiersze = ZAnsi(tekst);
+        wiersze.remove(QLatin1Char('\r'));
+        PokazKomunikat(&okno, TRodzajKomunikatu::Blad, ZAnsi(tytul), wiersze);
+    }
+    std::string DataDluga() const override { return DoAnsi(::DataDluga()); }
+    std::string CzasDlugi() const override { return DoAnsi(::CzasDlugi()); }
+    void OdtworzDzwiek(const std::string& sciezka) override
+    {
+        // A sound of the user's own beside the settings wins over the one
+        // installed with the program.
+        std::filesystem::path plik = SciezkaPliku(sciezka);
+        std::filesystem::path wlasny = okno.katalogUstawien / plik.filename();
+        std::error_code blad;
+        if (std::filesystem::is_regular_file(wlasny, blad))
+            plik = wlasny;
+        okno.dzwiek->Graj(QUrl::fromLocalFile(NaQString(plik)));
+    }
+
+private:
+    TGlowna& okno;
+};
+
+TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path katalogUstawien)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint),
+      katalogProgramu(std::move(katalogProgramu)), katalogUstawien(std::move(katalogUstawien))
+{
+    setWindowTitle(QStringLiteral("Listowiec"));
+    List = std::make_unique<TIdMessage>();
+    List->SetAttachmentEncoding("MIME");
+    List->SetEncoding(meMIME);
+    Poczta = std::make_unique<TKlientSMTP>();
+    Zamarzacz = std::make_unique<TIdAntiFreeze>();
+    widok = std::make_unique<TWidok>(*this);
+    dzwiek = new TDzwiek(this);
+    UtworzKontrolki();
+    UtworzMenu();
+    FormCreate();
+}
+
+TGlowna::~TGlowna() = default;
+
+void TGlowna::UtworzKontrolki()
+{
+    // Subject, priority, attachment and body.
+    GTresc = new QGroupBox(QStringLiteral(" Temat, priorytet, załącznik oraz treść wiadomości "), this);
+    Temat = new QLineEdit(GTresc);
+    Wysoki = UtworzPrzycisk(GTresc, QString(), "go-up", "wysoki", QStringLiteral("Wysoki priorytet"));
+    Niski = UtworzPrzycisk(GTresc, QString(), "go-down", "niski", QStringLiteral("Niski priorytet"));
+    Zalacznik = UtworzPrzycisk(GTresc, QString(), "mail-attachment", "zalacznik",
+                               QStringLiteral("Załącznik"));
+    Wysoki->setCheckable(true);
+    Niski->setCheckable(true);
+    Tresc = new QPlainTextEdit(GTresc);
+    Tresc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Tresc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Tresc->setTabChangesFocus(true);
+    Tresc->setMinimumSize(Rozmiar(Tresc, 374, 169));
+    auto* wierszTematu = new QHBoxLayout;
+    wierszTematu->addWidget(Temat, 1);
+    wierszTematu->addSpacing(Px(this, 6));
+    wierszTematu->addWidget(Wysoki);
+    wierszTematu->addWidget(Niski);
+    wierszTematu->addSpacing(Px(this, 6));
+    wierszTematu->addWidget(Zalacznik);
+    auto* ukladTresci = new QVBoxLayout(GTresc);
+    ukladTresci->addLayout(wierszTematu);
+    ukladTresci->addWidget(Tresc, 1);
+
+    // Progress.
+    GInformacje = new QGroupBox(QStringLiteral(" Postęp "), this);
+    Stan = new QListWidget(GInformacje);
+    Stan->setUniformItemSizes(true);
+    Stan->setMinimumWidth(Px(Stan, 374));
+    Stan->setFixedHeight(Px(Stan, 71));
+    Postep = new QProgressBar(GInformacje);
+    Postep->setRange(0, 100);
+    Postep->setValue(0);
+    Postep->setTextVisible(false);
+    Postep->setFixedHeight(qMax(10, Px(Postep, 9)));
+    auto* ukladPostepu = new QVBoxLayout(GInformacje);
+    ukladPostepu->addWidget(Stan, 1);
+    ukladPostepu->addWidget(Postep);
+
+    // Tools.
+    GNarzedzia = new QGroupBox(QStringLiteral(" Narzędzia "), this);
+    Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("Wyślij"), "mail-send", "wyslij");
+    Konfiguracja = UtworzPrzycisk(GNarzedzia, QStringLiteral("Konfiguracja"), "preferences-system",
+                                  "konfiguracja");
+    Informacje = UtworzPrzycisk(GNarzedzia, QStringLiteral("Informacje"), "help-about", "informacje");
+    Wyjscie = UtworzPrzycisk(GNarzedzia, QStringLiteral("Wyjście"), "application-exit", "wyjscie");
+    auto* ukladNarzedzi = new QHBoxLayout(GNarzedzia);
+    for (QToolButton* przycisk : {Wyslij, Konfiguracja, Informacje, Wyjscie}) {
+        przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
+        if (przycisk != Wyslij)
+            ukladNarzedzi->addStretch(1);
+        ukladNarzedzi->addWidget(przycisk);
+    }
+
+    auto* uklad = new QVBoxLayout(this);
+    uklad->addWidget(GTresc, 1);
+    uklad->addWidget(GInformacje);
+    uklad->addWidget(GNarzedzia);
+    uklad->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Temat, Tresc);
+    setTabOrder(Tresc, Stan);
+    Tresc->setFocus();
+
+    // Every handler runs guarded: nothing may escape into Qt's event loop.
+    auto podlacz = [this](QToolButton* przycisk, void (TGlowna::*obsluga)()) {
+        connect(przycisk, &QToolButton::clicked, this,
+                [this, obsluga] { Bezpiecznie(this, [this, obsluga] { (this->*obsluga)(); }); });
+    };
+    podlacz(Wyslij, &TGlowna::WyslijClick);
+    podlacz(Konfiguracja, &TGlowna::KonfiguracjaClick);
+    podlacz(Informacje, &TGlowna::InformacjeClick);
+    podlacz(Zalacznik, &TGlowna::ZalacznikClick);
+    podlacz(Wyjscie, &TGlowna::WyjscieClick);
+    connect(Wysoki, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Wysoki, w); });
+    connect(Niski, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Niski, w); });
+    connect(Temat, &QLineEdit::textChanged, this, [this](const QString& t) { dane.Temat = DoAnsi(t); });
+}
+
+void TGlowna::UtworzMenu()
+{
+    Menu = new QMenu(this);
+    auto dodaj = [this](const QString& napis, QKeySequence klawisze, void (TGlowna::*obsluga)()) {
+        auto* akcja = new QAction(napis, this);
+        if (!klawisze.isEmpty()) {
+            akcja->setShortcut(klawisze);
+            // The keys work while the body editor has the focus.
+            akcja->setShortcutContext(Qt::WidgetShortcut);
+            Tresc->addAction(akcja);
+        }
+        connect(akcja, &QAction::triggered, this,
+                [this, obsluga] { Bezpiecznie(this, [this, obsluga] { (this->*obsluga)(); }); });
+        Menu->addAction(akcja);
+        return akcja;
+    };
+    Cofnij1 = dodaj(QStringLiteral("Cofnij"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TGlowna::Cofnij1Click);
+    Menu->addSeparator();
+    Wytnij1 = dodaj(QStringLiteral("Wytnij"), QKeySequence(Qt::CTRL | Qt::Key_X), &TGlowna::Wytnij1Click);
+    Kopiuj1 = dodaj(QStringLiteral("Kopiuj"), QKeySequence(Qt::CTRL | Qt::Key_C), &TGlowna::Kopiuj1Click);
+    Wklej1 = dodaj(QStringLiteral("Wklej"), QKeySequence(Qt::CTRL | Qt::Key_V), &TGlowna::Wklej1Click);
+    Usu1 = dodaj(QStringLiteral("Usuń"), QKeySequence(), &TGlowna::Usu1Click);
+    Menu->addSeparator();
+    Zaznaczwszystko1 = dodaj(QStringLiteral("Zaznacz wszystko"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                             &TGlowna::Zaznaczwszystko1Click);
+    Menu->addSeparator();
+    Wczytajzpliku1 = dodaj(QStringLiteral("Wczytaj z pliku"), QKeySequence(Qt::CTRL | Qt::Key_I),
+                           &TGlowna::Wczytajzpliku1Click);
+    Zapiszdopliku1 = dodaj(QStringLiteral("Zapisz do pliku"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                           &TGlowna::Zapiszdopliku1Click);
+
+    Tresc->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tresc, &QPlainTextEdit::customContextMenuRequested, this,
+            [this](const QPoint& miejsce) { Menu->exec(Tresc->viewport()->mapToGlobal(miejsce)); });
+}
+
+void TGlowna::Polacz(TKonfig& konfig_, TInfo& info_, TDolacz& dolacz_)
+{
+    konfig = &konfig_;
+    info = &info_;
+    dolacz = &dolacz_;
+    info->OnPomoc = [this] { PokazPomoc(); };
+    // The run reads the dialogs' records live, so settings saved while it
+    // waits on the network count for its later steps. The archive goes
+    // beside the settings; Koniec.wav is the user's own when one lies there,
+    // else the one installed with the program.
+    std::error_code blad;
+    const bool wlasnyDzwiek = std::filesystem::is_regular_file(katalogUstawien / "Koniec.wav", blad);
+    wysylka = std::make_unique<TWysylka>(*widok, *Poczta, *List, konfig->Dane(), dane, dolacz->Dane(),
+                                         wlasnyDzwiek ? katalogUstawien : katalogProgramu,
+                                         katalogUstawien);
+}
+
+void TGlowna::FormCreate()
+{
+    plikPomocy = NaQString(katalogProgramu / "Pomoc.html");
+    const TGlownaData wczytane = WczytajGlowna(katalogUstawien);
+    // Wysoki first, then Niski: with both stored as set, the exclusive pair
+    // leaves only Niski down.
+    Wysoki->setChecked(wczytane.Wysoki);
+    Niski->setChecked(wczytane.Niski);
+    Temat->setText(ZAnsi(wczytane.Temat));
+    dane.Wysoki = Wysoki->isChecked();
+    dane.Niski = Niski->isChecked();
+    dane.Temat = DoAnsi(Temat->text());
+}
+
+bool TGlowna::FormClose()
+{
+    if (pomoc)
+        pomoc->close();
+    dane.Wysoki = Wysoki->isChecked();
+    dane.Niski = Niski->isChecked();
+    dane.Temat = DoAnsi(Temat->text());
+    try {
+        ZapiszGlowna(katalogUstawien, dane);
+    } catch (const std::exception& blad) {
+        PokazWyjatek(this, blad);
+        return false;
+    }
+    return true;
+}
+
+void TGlowna::closeEvent(QCloseEvent* zdarzenie)
+{
+    if (!FormClose()) {
+        zdarzenie->ignore();
+        return;
+    }
+    if (TrwaWysylka()) {
+        // The run is further down this very call stack, waiting on the
+        // network. Stop it there: the socket is cut and every further wait
+        // raises, so the run fails its step, closes the connection and
+        // returns to WyslijClick, which closes the window for good.
+        zamykanieWTrakcie = true;
+        Poczta->Przerwij();
+        Zamarzacz->Przerwij();
+        hide();
+        zdarzenie->ignore();
+        return;
+    }
+    zdarzenie->accept();
+}
+
+bool TGlowna::TrwaWysylka() const
+{
+    return wysylka && wysylka->Trwa();
+}
+
+TWidokWysylki& TGlowna::Widok()
+{
+    return *widok;
+}
+
+void TGlowna::WyslijClick()
+{
+    if (!wysylka || wysylka->Trwa())
+        return;
+    // One run at a time: the button stays off until this one has ended.
+    Wyslij->setEnabled(false);
+    struct TWlaczPrzycisk {
+        QToolButton* przycisk;
+        ~TWlaczPrzycisk() { przycisk->setEnabled(true); }
+    } wlacz{Wyslij};
+    Zamarzacz->Wznow();
+    try {
+        wysylka->WyslijClick();
+    } catch (...) {
+        if (!zamykanieWTrakcie)
+            throw;
+    }
+    if (zamykanieWTrakcie) {
+        zamykanieWTrakcie = false;
+        Zamarzacz->Wznow();
+        if (close())
+            QCoreApplication::quit();
+    }
+}
+
+void TGlowna::KonfiguracjaClick()
+{
+    if (konfig)
+        konfig->exec();
+}
+
+void TGlowna::InformacjeClick()
+{
+    if (info)
+        info->exec();
+}
+
+void TGlowna::ZalacznikClick()
+{
+    if (dolacz)
+        dolacz->exec();
+}
+
+void TGlowna::WyjscieClick()
+{
+    close();
+}
+
+void TGlowna::Cofnij1Click()
+{
+    Tresc->undo();
+}
+
+void TGlowna::Wytnij1Click()
+{
+    Tresc->cut();
+}
+
+void TGlowna::Kopiuj1Click()
+{
+    Tresc->copy();
+}
+
+void TGlowna::Wklej1Click()
+{
+    Tresc->paste();
+}
+
+void TGlowna::Usu1Click()
+{
+    Tresc->textCursor().removeSelectedText();
+}
+
+void TGlowna::Zaznaczwszystko1Click()
+{
+    Tresc->selectAll();
+}
+
+void TGlowna::Wczytajzpliku1Click()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(FiltrOtwierania);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        WczytajTresc(dialog.selectedFiles().constFirst());
+}
+
+void TGlowna::Zapiszdopliku1Click()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(FiltrZapisu);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        ZapiszTresc(dialog.selectedFiles().constFirst());
+}
+
+void TGlowna::WczytajTresc(const QString& sciezka)
+{
+    const std::string bajty = CzytajCalyPlik(sciezka);
+    UstawTekstEdytora(Tresc, ZAnsi(UjednolicKonceLinii(bajty)));
+}
+
+QString TGlowna::ZapiszTresc(const QString& sciezka)
+{
+    const QString nazwa = ZRozszerzeniem(sciezka, QStringLiteral("txt"));
+    ZapiszCalyPlik(nazwa, DoAnsi(TekstEdytora(Tresc)));
+    return nazwa;
+}
+
+void TGlowna::DodajDoStatusu(const std::string& tekst, bool czas)
+{
+    const std::string linia = LiniaStatusu(tekst, czas, DoAnsi(CzasDlugi()));
+    Stan->addItem(ZAnsi(linia));
+    Stan->scrollToBottom();
+}
+
+void TGlowna::PokazPomoc()
+{
+    if (!pomoc) {
+        pomoc = std::make_unique<TPomoc>(plikPomocy);
+        pomoc->setWindowIcon(windowIcon());
+    }
+    pomoc->PokazSpis();
+}
+
+void TGlowna::UstawPriorytet(QToolButton* przycisk, bool wcisniety)
+{
+    // An exclusive pair that may have both buttons up: putting one down
+    // puts the other up; putting a down button up leaves both up.
+    if (wcisniety) {
+        QToolButton* drugi = przycisk == Wysoki ? Niski : Wysoki;
+        drugi->setChecked(false);
+    }
+    dane.Wysoki = Wysoki->isChecked();
+    dane.Niski = Niski->isChecked();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Message boxes of the program and the one place where errors become a box.
+// No exception may travel through the window toolkit's event loop, so every
+// handler that can fail runs inside Bezpiecznie(), which shows the error's
+// text the way the program always has: a box with the program's title, the
+// error icon and an OK button.
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+enum class TRodzajKomunikatu { Zwykly, Blad };
+
+// How a box is shown. Tests put in a recorder, since a modal box would wait
+// for a user; an empty function restores the real boxes.
+using TPokazKomunikat = std::function<void(QWidget* okno, TRodzajKomunikatu rodzaj,
+                                           const QString& tytul, const QString& tekst)>;
+void UstawPokazKomunikat(TPokazKomunikat pokaz);
+
+// A modal box owned by okno (may be null).
+void PokazKomunikat(QWidget* okno, TRodzajKomunikatu rodzaj, const QString& tytul,
+                    const QString& tekst);
+
+// The standard error box for a failure nobody handled. The exception's text
+// is Windows-1250; a full stop is added when it ends in none.
+void PokazWyjatek(QWidget* okno, const std::exception& blad);
+void PokazNieznanyBlad(QWidget* okno);
+
+// Runs dzialanie and turns anything it raises into the error box.
+template <typename F>
+void Bezpiecznie(QWidget* okno, F&& dzialanie)
+{
+    try {
+        std::forward<F>(dzialanie)();
+    } catch (const std::exception& blad) {
+        PokazWyjatek(okno, blad);
+    } catch (...) {
+        PokazNieznanyBlad(okno);
+    }
+}

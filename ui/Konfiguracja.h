@@ -1,0 +1,76 @@
+#pragma once
+// The settings dialog: sender, server and login, the recipients file, the
+// character set and content type of the body, the signature and the three
+// options. "OK" saves to Listowiec.ini and closes; "Anuluj" reloads the file
+// and closes, so between showings the dialog always holds what the file
+// holds. The mailing run reads the record through Dane().
+
+#include <QString>
+#include <filesystem>
+
+#include "core/Ustawienia.h"
+#include "ui/OknoDialogowe.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+class TKonfig : public TOknoDialogowe {
+public:
+    // Loads the settings from katalogUstawien at once.
+    TKonfig(std::filesystem::path katalogUstawien, QWidget* rodzic);
+
+    // The record as last loaded or accepted. The run keeps a reference.
+    const TKonfigData& Dane() const { return dane; }
+
+    void FormCreate();
+    void OKClick();
+    void AnulujClick();
+    void PrzegladajClick();
+    void WczytajZPlikuClick();
+    // The body of WczytajZPlikuClick once a file is chosen.
+    void WczytajSygnature(const QString& sciezka);
+
+    QGroupBox* GNadawca;
+    QLabel* LNazwa;
+    QLineEdit* OdNazwa;
+    QLabel* LAdres;
+    QLineEdit* OdAdres;
+    QGroupBox* GSerwer;
+    QLabel* LSAdres;
+    QLineEdit* Serwer;
+    QLabel* LUzytkownik;
+    QLineEdit* Uzytkownik;
+    QLabel* LHaslo;
+    QLineEdit* Haslo;
+    QCheckBox* Logowanie;
+    QGroupBox* GNazwaPliku;
+    QLineEdit* NazwaPliku;
+    QToolButton* Przegladaj;
+    QGroupBox* GKodowanie;
+    QComboBox* Kodowanie;
+    QGroupBox* GTypZawartosci;
+    QComboBox* TypZawartosci;
+    QGroupBox* GSygnaturka;
+    QCheckBox* DolaczajSygnature;
+    QToolButton* WczytajZPliku;
+    QPlainTextEdit* Sygnatura;
+    QGroupBox* GPozostaleOpcje;
+    QCheckBox* Dzwiek;
+    QCheckBox* Archiwum;
+    QCheckBox* Czas;
+    QToolButton* OK;
+    QToolButton* Anuluj;
+
+private:
+    void UtworzKontrolki();
+    void DoKontrolek();
+    void ZKontrolek();
+
+    std::filesystem::path katalog;
+    TKonfigData dane;
+};

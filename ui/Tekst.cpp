@@ -1,0 +1,130 @@
+#include "ui/Tekst.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <stdexcept>
+
+namespace {
+// ICU knows the code page by this name even though the QStringConverter
+// enumeration does not list it.
+constexpr const char* KodowanieAnsi = "windows-1250";
+
+std::string Opis(const QString& szablon, const QString& sciezka, const QString& blad)
+{
+    return DoAnsi(szablon.arg(sciezka, blad));
+}
+} // namespace
+
+QString ZAnsi(const std::string& bajty)
+{
+    QStringDecoder dekoder(KodowanieAnsi);
+    if (!dekoder.isValid())
+        return QString::fromLatin1(bajty.data(), static_cast<qsizetype>(bajty.size()));
+    return dekoder.decode(QByteArrayView(bajty.data(), static_cast<qsizetype>(bajty.size())));
+}
+
+std::string DoAnsi(const QString& tekst)
+{
+    QStringEncoder koder(KodowanieAnsi, QStringConverter::Flag::Stateless);
+    if (!koder.isValid()) {
+        QByteArray wynik = tekst.toLatin1();
+        return std::string(wynik.constData(), static_cast<std::size_t>(wynik.size()));
+    }
+    QByteArray wynik = koder.encode(tekst);
+    if (ZAnsi(std::string(wynik.constData(), static_cast<std::size_t>(wynik.size()))) == tekst)
+        return std::string(wynik.constData(), static_cast<std::size_t>(wynik.size()));
+
+    // Some character has no byte in the code page, and the converter's own
+    // substitute is a control character; put a visible "?" in its place.
+    std::string bajty;
+    bajty.reserve(static_cast<std::size_t>(tekst.size()));
+    for (qsizetype i = 0; i < tekst.size();) {
+        qsizetype dlugosc = tekst.at(i).isHighSurrogate() && i + 1 < tekst.size() ? 2 : 1;
+        const QString znak = tekst.mid(i, dlugosc);
+        QByteArray bajt = koder.encode(znak);
+        if (bajt.size() == 1 && ZAnsi(std::string(1, bajt.at(0))) == znak)
+            bajty += bajt.at(0);
+        else
+            bajty += '?';
+        i += dlugosc;
+    }
+    return bajty;
+}
+
+std::string UjednolicKonceLinii(const std::string& bajty)
+{
+    std::size_t koniec = bajty.find('\0');
+    if (koniec == std::string::npos)
+        koniec = bajty.size();
+    std::string wynik;
+    wynik.reserve(koniec + koniec / 16);
+    for (std::size_t i = 0; i < koniec; ++i) {
+        char c = bajty[i];
+        if (c != '\r' && c != '\n') {
+            wynik += c;
+            continue;
+        }
+        // CR LF and LF CR are one break each; any other CR or LF stands alone.
+        char para = c == '\r' ? '\n' : '\r';
+        if (i + 1 < koniec && bajty[i + 1] == para)
+            ++i;
+        wynik += "\r\n";
+    }
+    return wynik;
+}
+
+QString DoCrLf(const QString& tekstEdytora)
+{
+    QString wynik = tekstEdytora;
+    wynik.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return wynik;
+}
+
+QString ZCrLf(const QString& tekstCrLf)
+{
+    QString wynik = tekstCrLf;
+    wynik.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return wynik;
+}
+
+std::string CzytajCalyPlik(const QString& sciezka)
+{
+    QFile plik(sciezka);
+    if (QFileInfo(sciezka).isDir() || !plik.open(QIODevice::ReadOnly))
+        throw std::runtime_error(Opis(QStringLiteral("Cannot open file \"%1\". %2"), sciezka,
+                                      plik.errorString()));
+    QByteArray dane = plik.readAll();
+    if (plik.error() != QFileDevice::NoError)
+        throw std::runtime_error(Opis(QStringLiteral("Cannot read file \"%1\". %2"), sciezka,
+                                      plik.errorString()));
+    return std::string(dane.constData(), static_cast<std::size_t>(dane.size()));
+}
+
+void ZapiszCalyPlik(const QString& sciezka, const std::string& bajty)
+{
+    QFile plik(sciezka);
+    if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(Opis(QStringLiteral("Cannot create file \"%1\". %2"), sciezka,
+                                      plik.errorString()));
+    qint64 zapisano = plik.write(bajty.data(), static_cast<qint64>(bajty.size()));
+    if (zapisano != static_cast<qint64>(bajty.size()) || !plik.flush())
+        throw std::runtime_error(Opis(QStringLiteral("Cannot write file \"%1\". %2"), sciezka,
+                                      plik.errorString()));
+}
+
+QString ZRozszerzeniem(const QString& sciezka, const QString& rozszerzenie)
+{
+    if (sciezka.isEmpty() || !QFileInfo(sciezka).suffix().isEmpty())
+        return sciezka;
+    QString wynik = sciezka;
+    if (!wynik.endsWith(QLatin1Char('.')))
+        wynik += QLatin1Char('.');
+    return wynik + rozszerzenie;
+}
+
+std::string SciezkaDoAnsi(const QString& sciezka)
+{
+    return DoAnsi(sciezka);
+}

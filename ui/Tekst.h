@@ -1,0 +1,33 @@
+#pragma once
+// The border between the window toolkit's Unicode text and the Windows-1250
+// bytes that everything below the user interface holds, and the line-end
+// rules for text files loaded into an editor.
+
+#include <QString>
+#include <string>
+
+// Windows-1250 bytes to Unicode; every byte maps to a character.
+QString ZAnsi(const std::string& bajty);
+// Unicode to Windows-1250; a character the code page lacks becomes "?".
+std::string DoAnsi(const QString& tekst);
+
+// A file's bytes as an editor should hold them: the text ends at the first
+// zero byte, and every lone CR, lone LF and LF CR pair becomes CR LF.
+std::string UjednolicKonceLinii(const std::string& bajty);
+
+// Editor text (lines separated by "\n") to CR LF text and back.
+QString DoCrLf(const QString& tekstEdytora);
+QString ZCrLf(const QString& tekstCrLf);
+
+// The whole file as bytes. Raises std::runtime_error with a readable text
+// ("Cannot open file ...") when it cannot be read.
+std::string CzytajCalyPlik(const QString& sciezka);
+// Creates or replaces the file with the bytes. Raises std::runtime_error
+// ("Cannot create file ...") on failure.
+void ZapiszCalyPlik(const QString& sciezka, const std::string& bajty);
+
+// A file name typed without an extension gets "." + rozszerzenie.
+QString ZRozszerzeniem(const QString& sciezka, const QString& rozszerzenie);
+
+// A path as the settings keep it (Windows-1250 text).
+std::string SciezkaDoAnsi(const QString& sciezka);
