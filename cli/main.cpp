@@ -2,7 +2,6 @@
 // with the same settings file, the same checks, the same status lines and the
 // same archive. Only the argument parsing and the terminal view are its own.
 
-#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -38,23 +37,6 @@ int Odmowa(const char* tekst, const std::string& fragment = {})
     std::string linia = "listowiec-cli: " + NaTerminal(tekst) + BezSterujacych(fragment) + "\n";
     std::fputs(linia.c_str(), stderr);
     return KodBledu;
-}
-
-std::optional<std::string> CzytajWejscie()
-{
-    std::string bajty;
-    char bufor[65536];
-    for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, bufor, sizeof bufor);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            return bajty;
-        bajty.append(bufor, static_cast<std::size_t>(n));
-    }
 }
 
 } // namespace
@@ -101,7 +83,7 @@ int main(int argc, char** argv)
     std::string tresc;
     if (argumenty.Tresc) {
         std::optional<std::string> bajty =
-            *argumenty.Tresc == "-" ? CzytajWejscie() : WczytajPlik(fs::path(*argumenty.Tresc));
+            *argumenty.Tresc == "-" ? CzytajDoKonca(STDIN_FILENO) : WczytajPlik(fs::path(*argumenty.Tresc));
         if (!bajty)
             return *argumenty.Tresc == "-" ? Odmowa(TekstCli::TrescZWejscia)
                                            : Odmowa(TekstCli::TrescNieodczytana, *argumenty.Tresc);

@@ -184,6 +184,34 @@ std::size_t FindInBuffer(const std::string& needle, const void* buffer, std::siz
     return 0;
 }
 
+namespace {
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+} // namespace
+
+std::string_view TrimLeftBlanks(std::string_view text)
+{
+    std::size_t first = 0;
+    while (first < text.size() && IsBlank(text[first]))
+        ++first;
+    return text.substr(first);
+}
+
+std::string_view TrimRightBlanks(std::string_view text)
+{
+    std::size_t last = text.size();
+    while (last > 0 && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(0, last);
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    return TrimRightBlanks(TrimLeftBlanks(text));
+}
+
 bool IsMainThread()
 {
     return std::this_thread::get_id() == kMainThread;

@@ -1,11 +1,12 @@
 #pragma once
 // Small stateless helpers shared by the SMTP client and the message writer:
-// the Date header text, cutting a string at a delimiter, substring searches,
-// and the main-thread test.
+// the Date header text, cutting a string at a delimiter, trimming, substring
+// searches, and the main-thread test.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "coders/IdException.h"
 
@@ -47,6 +48,12 @@ std::string FormatMailDate(TDateTime value);
 // Returns the text before the first delimiter; with removeHead the input
 // keeps only what follows the delimiter (or becomes empty when there is none).
 std::string CutHead(std::string& input, const std::string& delimiter, bool removeHead = true);
+
+// Every byte up to and including the space counts as a blank here: tabs, CRs
+// and other control bytes that stray into replies and pasted text go with it.
+std::string_view TrimLeftBlanks(std::string_view text);
+std::string_view TrimRightBlanks(std::string_view text);
+std::string_view TrimBlanks(std::string_view text);
 
 // 1-based position of the first occurrence of needle, 0 when there is none or
 // either text is empty. Windows-1250 has no lead bytes, so a byte search is

@@ -6,11 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka)
+std::optional<std::string> CzytajDoKonca(int fd)
 {
-    int fd = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
     std::string bajty;
     char bufor[65536];
     for (;;) {
@@ -18,13 +15,20 @@ std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             return std::nullopt;   // also a directory (EISDIR)
         }
         if (n == 0)
-            break;
+            return bajty;
         bajty.append(bufor, static_cast<std::size_t>(n));
     }
+}
+
+std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka)
+{
+    int fd = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bajty = CzytajDoKonca(fd);
     ::close(fd);
     return bajty;
 }

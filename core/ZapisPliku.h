@@ -8,6 +8,9 @@
 
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka);
+// Everything the descriptor gives up to its end (a file, a pipe, standard
+// input), or nothing on a read error. The descriptor stays open.
+std::optional<std::string> CzytajDoKonca(int fd);
 
 // Replaces the file by the given bytes in one step: a temporary file beside
 // it is written, flushed to disk and renamed over the old one, so a crash or

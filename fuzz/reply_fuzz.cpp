@@ -179,10 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     End expectedEnd;
     const std::vector<Reply> expected = Model(bytes, limit, split, expectedEnd);
-    // TEMPORARY: known finding (a NUL in a reply's code ends it early).
-    for (const Reply& r : expected)
-        if (r.code.find('\0') != std::string::npos)
-            return 0;
 
     FeedingIOHandler handler(bytes, chunk);  // outlives the connection, which drops it
     TIdTCPConnection connection;

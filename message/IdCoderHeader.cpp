@@ -1,5 +1,6 @@
 #include "message/IdCoderHeader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "message/IdEMailAddress.h"
@@ -227,7 +228,14 @@ std::string ToJisText(const std::string& text)
 std::string EncodeWords(const std::string& text, const std::string& specials, char letter,
                         TTransfer transfer, const std::string& charset)
 {
-    const std::string s = transfer == trIso2022Jp ? ToJisText(text) : text;
+    std::string s = transfer == trIso2022Jp ? ToJisText(text) : text;
+    // A line break has no place inside one header's text (RFC 5322 2.2): a
+    // bare CR or LF left as it stands would end the header line for many
+    // readers and let the rest pose as a header of its own, and one inside
+    // an encoded word would put a line break into a display name. Each
+    // becomes a blank, which is what unfolding would have made of it.
+    std::replace(s.begin(), s.end(), '\r', ' ');
+    std::replace(s.begin(), s.end(), '\n', ' ');
     if (letter == '8') return s;
 
     const std::string begin = std::string("=?") + charset + "?" + letter + "?";

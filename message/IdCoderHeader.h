@@ -57,7 +57,8 @@ std::string ToJisText(const std::string& text);
 // up or one of `specials` turned into encoded words (RFC 2047). Consecutive
 // such words form one run, white space between them included; a run longer
 // than one encoded word is split into words of at most 75 characters joined
-// by CR LF TAB. Letter '8' returns the text unchanged.
+// by CR LF TAB. Every CR and LF becomes a blank first (no header text may
+// break its line); letter '8' returns the text otherwise unchanged.
 std::string EncodeWords(const std::string& text, const std::string& specials, char letter,
                         TTransfer transfer, const std::string& charset);
 

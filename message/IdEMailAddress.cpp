@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "coders/IdGlobal.h"
+
 namespace {
 
 constexpr std::string_view kAtomSpecials = "!#$%&'*+-/=?_{}|~`";
@@ -16,28 +18,6 @@ bool IsAtomChar(char c)
 bool IsNameChar(char c) { return c == ' ' || IsAtomChar(c); }
 
 bool IsEscapedChar(char c) { return c == '\\' || c == '"'; }
-
-// Every byte up to and including the space counts as white space here, the
-// way the texts users paste (with stray CRs and tabs) are best cleaned.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimLeft(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && IsBlank(s[i]))
-        ++i;
-    return s.substr(i);
-}
-
-std::string_view TrimRight(std::string_view s)
-{
-    std::size_t n = s.size();
-    while (n > 0 && IsBlank(s[n - 1]))
-        --n;
-    return s.substr(0, n);
-}
-
-std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
 std::size_t FirstNonAtom(std::string_view s)
 {
@@ -124,7 +104,7 @@ void TIdEMailAddressItem::SetText(const std::string& text)
     Address.clear();
     Name.clear();
 
-    std::string_view rest = Trim(text);
+    std::string_view rest = TrimBlanks(text);
     if (rest.empty())
         return;
 
@@ -154,7 +134,7 @@ void TIdEMailAddressItem::SetText(const std::string& text)
         case '\t':
             if (p > 0) {
                 if (atSeen)
-                    Address += Trim(before);
+                    Address += TrimBlanks(before);
                 else
                     Name += through;
             }
@@ -163,7 +143,7 @@ void TIdEMailAddressItem::SetText(const std::string& text)
             ++depth;
             if (p > 0) {
                 if (inAddress)
-                    Address += Trim(before);
+                    Address += TrimBlanks(before);
                 else if (depth == 1)
                     Name += before;
             }
@@ -177,9 +157,9 @@ void TIdEMailAddressItem::SetText(const std::string& text)
             if (quoted) {
                 // Blanks inside the quotes are trimmed, but not those right
                 // after a quoted pair: "a\" b" is a, quote, blank, b.
-                std::string_view piece = Trim(before);
+                std::string_view piece = TrimBlanks(before);
                 if (pairInQuotes)
-                    piece = TrimRight(before);
+                    piece = TrimRightBlanks(before);
                 (angleSeen ? Address : Name) += piece;
                 quoted = false;
             } else {
@@ -193,14 +173,14 @@ void TIdEMailAddressItem::SetText(const std::string& text)
             break;
         case '<':
             Name += before;
-            Name = Trim(Name);
+            Name = TrimBlanks(Name);
             angleSeen = true;
             inAddress = true;
             break;
         case '>':
             inAddress = false;
             atSeen = false;
-            Address += Trim(before);
+            Address += TrimBlanks(before);
             break;
         case '@':
             atSeen = true;
@@ -215,7 +195,7 @@ void TIdEMailAddressItem::SetText(const std::string& text)
             if (angleSeen) {
                 // Blanks around the dots of a bracketed address are dropped
                 // (RFC 822 allows them there).
-                Address += Trim(before);
+                Address += TrimBlanks(before);
                 Address += '.';
             } else {
                 Address += through;
@@ -239,7 +219,7 @@ void TIdEMailAddressItem::SetText(const std::string& text)
 
         rest.remove_prefix(consumed);
         if (c == '.' && angleSeen)
-            rest = TrimLeft(rest);
+            rest = TrimLeftBlanks(rest);
 
         std::string_view next;
         if (depth > 0)
@@ -256,7 +236,7 @@ void TIdEMailAddressItem::SetText(const std::string& text)
     }
 
     if (inAddress && !angleSeen)
-        Address += Trim(rest);
+        Address += TrimBlanks(rest);
 }
 
 TIdEMailAddressItem& TIdEMailAddressList::Add()
@@ -288,7 +268,7 @@ void TIdEMailAddressList::AddParsed(const std::string& entry, bool dropEmpty)
     item.SetText(entry);
     if (dropEmpty) {
         const std::string text = item.Text();
-        const std::string_view shown = Trim(text);
+        const std::string_view shown = TrimBlanks(text);
         if (shown.empty() || shown == "<>")
             items.pop_back();
     }
@@ -297,14 +277,14 @@ void TIdEMailAddressList::AddParsed(const std::string& entry, bool dropEmpty)
 void TIdEMailAddressList::SetAddressesText(const std::string& text)
 {
     Clear();
-    if (Trim(text).empty())
+    if (TrimBlanks(text).empty())
         return;
 
     constexpr std::string_view kSeparators = ":;(\", \t";
     std::string_view rest = text;
     std::size_t p = rest.find_first_of(kSeparators);
     if (p == npos) {
-        AddParsed(std::string(TrimLeft(rest)), false);
+        AddParsed(std::string(TrimLeftBlanks(rest)), false);
         return;
     }
 
@@ -337,8 +317,8 @@ void TIdEMailAddressList::SetAddressesText(const std::string& text)
             break;
         case ';':
             pending += before;
-            if (!Trim(pending).empty()) {
-                AddParsed(std::string(TrimLeft(pending)), false);
+            if (!TrimBlanks(pending).empty()) {
+                AddParsed(std::string(TrimLeftBlanks(pending)), false);
                 pending.clear();
             }
             break;
@@ -366,8 +346,8 @@ void TIdEMailAddressList::SetAddressesText(const std::string& text)
         p = rest.find_first_of(next);
     }
 
-    if (Trim(pending).empty() && Trim(rest).empty())
+    if (TrimBlanks(pending).empty() && TrimBlanks(rest).empty())
         return;
     pending += rest;
-    AddParsed(std::string(TrimLeft(pending)), true);
+    AddParsed(std::string(TrimLeftBlanks(pending)), true);
 }

@@ -2,37 +2,22 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+
+#include "coders/IdGlobal.h"
 
 namespace {
 
-// White space as header trimming sees it: every byte up to the space.
-bool IsTrimmed(unsigned char c) { return c <= ' '; }
-
 void TrimRightInPlace(std::string& text)
 {
-    std::size_t end = text.size();
-    while (end > 0 && IsTrimmed(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    text.resize(end);
-}
-
-std::string TrimRight(std::string text)
-{
-    TrimRightInPlace(text);
-    return text;
+    text.resize(TrimRightBlanks(text).size());
 }
 
 // Appends text[from..] without the white space at either end.
-void AppendTrimmed(std::string& out, const std::string& text, std::size_t from)
+void AppendTrimmed(std::string& out, std::string_view text, std::size_t from)
 {
-    if (from >= text.size())
-        return;
-    while (from < text.size() && IsTrimmed(static_cast<unsigned char>(text[from])))
-        ++from;
-    std::size_t end = text.size();
-    while (end > from && IsTrimmed(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    out.append(text, from, end - from);
+    if (from < text.size())
+        out += TrimBlanks(text.substr(from));
 }
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -155,7 +140,7 @@ std::string TIdHeaderList::LineName(int index) const
     if (!MatchCase)
         for (char& c : line)
             c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
-    const std::string delimiter = TrimRight(Separator);
+    const std::string delimiter(TrimRightBlanks(Separator));
     const std::size_t at = delimiter.empty() ? std::string::npos : line.find(delimiter);
     return at == std::string::npos ? std::string() : line.substr(0, at);
 }
@@ -176,10 +161,7 @@ std::string TIdHeaderList::LineValue(int index) const
             AppendTrimmed(value, lines[static_cast<std::size_t>(next)], 0);
         }
     TrimRightInPlace(value);
-    std::size_t lead = 0;
-    while (lead < value.size() && IsTrimmed(static_cast<unsigned char>(value[lead])))
-        ++lead;
-    return value.erase(0, lead);
+    return value.erase(0, value.size() - TrimLeftBlanks(value).size());
 }
 
 int TIdHeaderList::FindName(const std::string& name) const
@@ -249,7 +231,7 @@ std::vector<std::string> TIdHeaderList::SplitFolded(const std::string& line) con
         std::size_t end = folded.find("\r\n", from);
         if (end == std::string::npos)
             end = folded.size();
-        std::string piece = TrimRight(folded.substr(from, end - from));
+        std::string piece(TrimRightBlanks(std::string_view(folded).substr(from, end - from)));
         from = end + 2;
         // A piece of white space only would end the header block; a piece
         // that starts a line of its own (a CR LF in the value not followed by

@@ -2,21 +2,7 @@
 
 #include <charconv>
 
-namespace {
-
-// Characters at or below the blank count as blanks, as in every trim here.
-std::string Trim(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-} // namespace
+#include "coders/IdGlobal.h"
 
 void TIdRFCReply::SetNumericCode(int32_t code)
 {
@@ -51,7 +37,7 @@ void TIdRFCReply::ParseLines(const std::vector<std::string>& lines)
     ClearReply();
     if (lines.empty())
         return;
-    std::string code = Trim(lines.front().substr(0, 4));
+    std::string code(TrimBlanks(std::string_view(lines.front()).substr(0, 4)));
     if (code.size() == 4 && code[3] == '-')
         code.resize(3);
     SetTextCode(code);

@@ -6,20 +6,10 @@
 #include <string_view>
 #include <strings.h>
 
+#include "coders/IdGlobal.h"
 #include "smtp/IdAntiFreeze.h"
 
 namespace {
-
-std::string TrimBlanks(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 // The first four bytes of a line against "xyz ", ignoring ASCII case. Byte by
 // byte: a zero byte from the peer must not end the comparison early.

@@ -21,14 +21,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/KlientIdSMTP.h"
+#include "core/Linie.h"
 #include "core/WidokWysylki.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
 #include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
 #include "ui/Dzwiek.h"
 #include "ui/Edytor.h"
 #include "ui/Informacje.h"
-#include "ui/KlientSMTP.h"
 #include "ui/Komunikaty.h"
 #include "ui/Konfiguracja.h"
 #include "ui/Pomoc.h"
@@ -125,7 +127,9 @@ TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path ka
     List = std::make_unique<TIdMessage>();
     List->SetAttachmentEncoding("MIME");
     List->SetEncoding(meMIME);
-    Poczta = std::make_unique<TKlientSMTP>();
+    Poczta = std::make_unique<TIdSMTP>();
+    UstawPoczteProgramu(*Poczta);
+    klientPoczty = std::make_unique<TKlientIdSMTP>(*Poczta);
     Zamarzacz = std::make_unique<TIdAntiFreeze>();
     widok = std::make_unique<TWidok>(*this);
     dzwiek = new TDzwiek(this);
@@ -266,7 +270,7 @@ void TGlowna::Polacz(TKonfig& konfig_, TInfo& info_, TDolacz& dolacz_)
     // else the one installed with the program.
     std::error_code blad;
     const bool wlasnyDzwiek = std::filesystem::is_regular_file(katalogUstawien / "Koniec.wav", blad);
-    wysylka = std::make_unique<TWysylka>(*widok, *Poczta, *List, konfig->Dane(), dane, dolacz->Dane(),
+    wysylka = std::make_unique<TWysylka>(*widok, *klientPoczty, *List, konfig->Dane(), dane, dolacz->Dane(),
                                          wlasnyDzwiek ? katalogUstawien : katalogProgramu,
                                          katalogUstawien);
 }
@@ -309,11 +313,13 @@ void TGlowna::closeEvent(QCloseEvent* zdarzenie)
     }
     if (TrwaWysylka()) {
         // The run is further down this very call stack, waiting on the
-        // network. Stop it there: the socket is cut and every further wait
-        // raises, so the run fails its step, closes the connection and
-        // returns to WyslijClick, which closes the window for good.
+        // network. Stop it there: the socket is cut but its handler stays,
+        // so the waiting call fails at once instead of touching freed
+        // memory, a connect under way is woken up, and every further wait
+        // raises; the run fails its step, closes the connection and returns
+        // to WyslijClick, which closes the window for good.
         zamykanieWTrakcie = true;
-        Poczta->Przerwij();
+        Poczta->DropSocket();
         Zamarzacz->Przerwij();
         hide();
         zdarzenie->ignore();
@@ -436,7 +442,7 @@ void TGlowna::Zapiszdopliku1Click()
 void TGlowna::WczytajTresc(const QString& sciezka)
 {
     const std::string bajty = CzytajCalyPlik(sciezka);
-    UstawTekstEdytora(Tresc, ZAnsi(UjednolicKonceLinii(bajty)));
+    UstawTekstEdytora(Tresc, ZAnsi(TekstZPliku(bajty)));
 }
 
 QString TGlowna::ZapiszTresc(const QString& sciezka)

@@ -25,8 +25,9 @@ class TDolacz;
 class TDzwiek;
 class TIdAntiFreeze;
 class TIdMessage;
+class TIdSMTP;
 class TInfo;
-class TKlientSMTP;
+class TKlientIdSMTP;
 class TKonfig;
 class TPomoc;
 class TWidokWysylki;
@@ -109,7 +110,7 @@ public:
     QAction* Zapiszdopliku1;
 
     std::unique_ptr<TIdMessage> List;
-    std::unique_ptr<TKlientSMTP> Poczta;
+    std::unique_ptr<TIdSMTP> Poczta;
     std::unique_ptr<TIdAntiFreeze> Zamarzacz;
 
 protected:
@@ -129,6 +130,7 @@ private:
     TKonfig* konfig = nullptr;
     TInfo* info = nullptr;
     TDolacz* dolacz = nullptr;
+    std::unique_ptr<TKlientIdSMTP> klientPoczty;   // the run's view of Poczta
     std::unique_ptr<TWidok> widok;
     std::unique_ptr<TWysylka> wysylka;
     std::unique_ptr<TPomoc> pomoc;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Linie.h"
 #include "ui/Edytor.h"
 #include "ui/Komunikaty.h"
 #include "ui/Przycisk.h"
@@ -218,7 +219,7 @@ void TKonfig::WczytajZPlikuClick()
 
 void TKonfig::WczytajSygnature(const QString& sciezka)
 {
-    UstawTekstEdytora(Sygnatura, ZAnsi(UjednolicKonceLinii(CzytajCalyPlik(sciezka))));
+    UstawTekstEdytora(Sygnatura, ZAnsi(TekstZPliku(CzytajCalyPlik(sciezka))));
 }
 
 void TKonfig::DoKontrolek()

@@ -53,28 +53,6 @@ std::string DoAnsi(const QString& tekst)
     return bajty;
 }
 
-std::string UjednolicKonceLinii(const std::string& bajty)
-{
-    std::size_t koniec = bajty.find('\0');
-    if (koniec == std::string::npos)
-        koniec = bajty.size();
-    std::string wynik;
-    wynik.reserve(koniec + koniec / 16);
-    for (std::size_t i = 0; i < koniec; ++i) {
-        char c = bajty[i];
-        if (c != '\r' && c != '\n') {
-            wynik += c;
-            continue;
-        }
-        // CR LF and LF CR are one break each; any other CR or LF stands alone.
-        char para = c == '\r' ? '\n' : '\r';
-        if (i + 1 < koniec && bajty[i + 1] == para)
-            ++i;
-        wynik += "\r\n";
-    }
-    return wynik;
-}
-
 QString DoCrLf(const QString& tekstEdytora)
 {
     QString wynik = tekstEdytora;

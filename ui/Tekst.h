@@ -1,7 +1,8 @@
 #pragma once
 // The border between the window toolkit's Unicode text and the Windows-1250
-// bytes that everything below the user interface holds, and the line-end
-// rules for text files loaded into an editor.
+// bytes that everything below the user interface holds, and the editor's
+// line ends. (How a loaded file's line ends are evened out is the core's
+// TekstZPliku, shared with the command-line program.)
 
 #include <QString>
 #include <string>
@@ -10,10 +11,6 @@
 QString ZAnsi(const std::string& bajty);
 // Unicode to Windows-1250; a character the code page lacks becomes "?".
 std::string DoAnsi(const QString& tekst);
-
-// A file's bytes as an editor should hold them: the text ends at the first
-// zero byte, and every lone CR, lone LF and LF CR pair becomes CR LF.
-std::string UjednolicKonceLinii(const std::string& bajty);
 
 // Editor text (lines separated by "\n") to CR LF text and back.
 QString DoCrLf(const QString& tekstEdytora);

@@ -17,6 +17,7 @@
 #include "core/Ustawienia.h"
 #include "core/ZapisPliku.h"
 #include "support/AiosmtpdServer.h"
+#include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;
 
@@ -99,9 +100,6 @@ class ListowiecCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string wzor = (fs::temp_directory_path() / "lw-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
-        katalog = wzor;
         konfig.OdNazwa = "Nadawca";
         konfig.OdAdres = "nadawca@example.com";
         konfig.Serwer = "127.0.0.1";
@@ -111,18 +109,14 @@ protected:
         konfig.NazwaPliku = (katalog / "lista.txt").string();
         std::ofstream(katalog / "lista.txt", std::ios::binary) << "a@example.com\r\nzly@example.com\r\n";
     }
-    void TearDown() override
-    {
-        std::error_code blad;
-        fs::remove_all(katalog, blad);
-    }
     void Zapisz()
     {
         ZapiszKonfiguracje(katalog, konfig);
         ZapiszGlowna(katalog, TGlownaData{.Wysoki = false, .Niski = false, .Temat = "Z pliku"});
     }
 
-    fs::path katalog;
+    TKatalogTymczasowy tymczasowy{"lw-cli"};
+    fs::path katalog = tymczasowy.Sciezka();
     TKonfigData konfig;
 };
 

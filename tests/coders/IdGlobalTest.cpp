@@ -3,27 +3,7 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
-namespace {
-
-struct ZoneGuard {
-    explicit ZoneGuard(TTimeZoneInfo info)
-    {
-        SetTimeZoneSource([info](TTimeZoneInfo& out) { out = info; return true; });
-    }
-    ~ZoneGuard() { SetTimeZoneSource({}); }
-};
-
-TTimeZoneInfo Zone(TTimeZoneInfo::Period period, int bias, int standard = 0, int daylight = 0)
-{
-    TTimeZoneInfo info;
-    info.period = period;
-    info.Bias = bias;
-    info.StandardBias = standard;
-    info.DaylightBias = daylight;
-    return info;
-}
-
-}  // namespace
+#include "support/ZoneGuard.h"
 
 TEST(ZoneOffset, BiasesGiveTheirZoneTexts)
 {

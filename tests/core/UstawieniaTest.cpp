@@ -11,6 +11,7 @@
 #include "core/PlikIni.h"
 #include "core/Ustawienia.h"
 #include "core/ZapisPliku.h"
+#include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;
 
@@ -18,18 +19,6 @@ namespace {
 
 class UstawieniaTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string wzor = (fs::temp_directory_path() / "lw-ustawienia-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
-        katalog = wzor;
-    }
-    void TearDown() override
-    {
-        std::error_code blad;
-        fs::permissions(katalog, fs::perms::owner_all, fs::perm_options::add, blad);
-        fs::remove_all(katalog, blad);
-    }
     fs::path Ini() const { return katalog / "Listowiec.ini"; }
     void Zapisz(const std::string& bajty)
     {
@@ -37,7 +26,8 @@ protected:
     }
     std::string Odczytaj() const { return WczytajPlik(Ini()).value_or("<brak>"); }
 
-    fs::path katalog;
+    TKatalogTymczasowy tymczasowy{"lw-ustawienia"};
+    fs::path katalog = tymczasowy.Sciezka();
 };
 
 TEST_F(UstawieniaTest, DefaultsWithoutAFile)

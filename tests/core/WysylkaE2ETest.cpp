@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TekstTestowy.h"
+#include "WysylkaTestowa.h"
 #include "core/KlientIdSMTP.h"
 #include "core/Wiadomosc.h"
 #include "core/Wysylka.h"
@@ -21,34 +21,11 @@
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
+#include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TWidokRejestrujacy : public TWidokWysylki {
-public:
-    std::vector<std::string> status;
-    std::vector<std::string> postep;   // "max N" and "N" in call order
-    std::string temat;
-    std::string tresc;
-
-    void DodajDoStatusu(const std::string& tekst, bool czas) override
-    {
-        status.push_back(LiniaStatusu(tekst, czas, CzasDlugi()));
-    }
-    void WyczyscStatus() override { status.clear(); }
-    void UstawPostep(int pozycja) override { postep.push_back(std::to_string(pozycja)); }
-    void UstawMaksimumPostepu(int maksimum) override { postep.push_back("max " + std::to_string(maksimum)); }
-    void WlaczEdytory(bool) override {}
-    void PrzeniesFokusNaStatus() override {}
-    std::string Temat() const override { return temat; }
-    std::string Tresc() const override { return tresc; }
-    void PokazBlad(const std::string&, const std::string& tekst) override { status.push_back("BLAD " + tekst); }
-    std::string DataDluga() const override { return "13 grudnia 2026"; }
-    std::string CzasDlugi() const override { return "12:34:56"; }
-    void OdtworzDzwiek(const std::string&) override {}
-};
 
 // A loopback port that nobody listens on: bound and released again.
 int WolnyPort()
@@ -62,19 +39,6 @@ int WolnyPort()
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &dl);
     ::close(s);
     return ntohs(a.sin_port);
-}
-
-std::vector<std::string> Status(std::initializer_list<std::string> utf8)
-{
-    std::vector<std::string> w;
-    for (const std::string& t : utf8)
-        w.push_back(W1250(t));
-    return w;
-}
-
-std::string Odbiorca(int n, const std::string& linia)
-{
-    return "Odbiorca nr " + std::to_string(n) + "  (" + linia + ")";
 }
 
 // The value of the first header line with this name (unfolded lines only).
@@ -95,9 +59,6 @@ class WysylkaE2ETest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string wzor = (fs::temp_directory_path() / "lw-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
-        katalog = wzor;
         konfig.OdNazwa = "Nadawca";
         konfig.OdAdres = "nadawca@example.com";
         konfig.Serwer = "127.0.0.1";
@@ -108,17 +69,6 @@ protected:
         widok.temat = W1250("Zaproszenie na zebranie");
         widok.tresc = W1250("Dzień dobry,\r\n.kropka na początku\r\n");
         UstawPoczteProgramu(smtp);
-        UstawZrodloAdresuLokalnego([](std::string& h, std::string& a) {
-            h = "komputer";
-            a = "127.0.1.1";
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        UstawZrodloAdresuLokalnego({});
-        std::error_code blad;
-        fs::remove_all(katalog, blad);
     }
     void Lista(const std::string& bajty) { std::ofstream(katalog / "lista.txt", std::ios::binary) << bajty; }
     void Uruchom(int port)
@@ -126,9 +76,14 @@ protected:
         smtp.Port = port;
         TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
         wysylka.WyslijClick();
+        EXPECT_EQ(widok.Tylko({"blad"}), std::vector<std::string>{}) << "no error box during a run";
     }
+    // The progress bar's calls in order.
+    std::vector<std::string> Postep() const { return widok.Tylko({"pozycja", "maksimum"}); }
 
-    fs::path katalog;
+    TKatalogTymczasowy tymczasowy{"lw-e2e"};
+    fs::path katalog = tymczasowy.Sciezka();
+    TStalyAdresLokalny adresLokalny;
     TKonfigData konfig;
     TGlownaData glowna;
     TDolaczData dolacz;
@@ -155,7 +110,7 @@ TEST_F(WysylkaE2ETest, RunWithLoginTwoLinesAndArchive)
                   W1250("Wiadomość została wysłana poprawnie"),
                   W1250("Trwa dokonywanie wpisu do archiwum..."), W1250("Wpis wykonano poprawnie"),
                   W1250("Trwa rozłączanie..."), W1250("Rozłączono poprawnie")}));
-    EXPECT_EQ(widok.postep, (std::vector<std::string>{"0", "max 2", "1", "2"}));
+    EXPECT_EQ(Postep(), (std::vector<std::string>{"pozycja 0", "maksimum 2", "pozycja 1", "pozycja 2"}));
 
     auto wiadomosci = serwer.Messages(2);
     ASSERT_EQ(wiadomosci.size(), 2u);
@@ -198,21 +153,21 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
     };
     std::vector<Przypadek> przypadki = {
         {"refused connection", false, "pass", "a@example.com\r\n",
-         Status({"Nie udało się nawiązać połączenia"}), {"0"}, {}},
+         Status({"Nie udało się nawiązać połączenia"}), {"pozycja 0"}, {}},
         {"refused login", true, "zle", "a@example.com\r\n",
          Status({"Połączenie nawiązane poprawnie", "Trwa autoryzacja...", "Autoryzacja nie powiodła się",
                  "Trwa rozłączanie...", "Rozłączono poprawnie"}),
-         {"0"}, {}},
+         {"pozycja 0"}, {}},
         {"refused recipient", true, "pass", "a@example.com\r\nzly@example.com\r\nc@example.com\r\n",
          {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana, rozlaczanie,
           rozlaczono},
-         {"0", "max 3", "1"}, {{"a@example.com"}}},
+         {"pozycja 0", "maksimum 3", "pozycja 1"}, {{"a@example.com"}}},
         // No RCPT at all: the server refuses DATA.
         {"blank line", true, "pass", "a@example.com\r\n\r\nc@example.com\r\n",
          {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana, rozlaczanie, rozlaczono},
-         {"0", "max 3", "1"}, {{"a@example.com"}}},
+         {"pozycja 0", "maksimum 3", "pozycja 1"}, {{"a@example.com"}}},
     };
     for (Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -225,11 +180,11 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
         konfig.Logowanie = true;
         konfig.Haslo = p.haslo;
         Lista(p.lista);
-        widok.postep.clear();
+        widok.zdarzenia.clear();
         Uruchom(p.serwer ? serwer.Port() : WolnyPort());
 
         EXPECT_EQ(widok.status, p.status);
-        EXPECT_EQ(widok.postep, p.postep);
+        EXPECT_EQ(Postep(), p.postep);
         if (p.serwer) {
             std::vector<std::vector<std::string>> odebrane;
             for (const StoredMessage& m : serwer.Messages(p.odebrane.size()))
@@ -253,7 +208,7 @@ TEST_F(WysylkaE2ETest, EmptyListWithTimeStamps)
                                     "[12:34:56] Trwa dokonywanie wpisu do archiwum...",
                                     "[12:34:56] Wpis wykonano poprawnie", "[12:34:56] Trwa rozłączanie...",
                                     "[12:34:56] Rozłączono poprawnie"}));
-    EXPECT_EQ(widok.postep, (std::vector<std::string>{"0", "max 0"}));
+    EXPECT_EQ(Postep(), (std::vector<std::string>{"pozycja 0", "maksimum 0"}));
     EXPECT_TRUE(serwer.Messages().empty());
     EXPECT_TRUE(fs::exists(katalog / "Archiwum.txt"));
 }

@@ -9,53 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "TekstTestowy.h"
+#include "WysylkaTestowa.h"
 #include "core/Wiadomosc.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
 #include "message/IdMessage.h"
+#include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* CzasTestu = "12:34:56";
-
-class TWidokRejestrujacy : public TWidokWysylki {
-public:
-    std::vector<std::string> status;     // lines as the window shows them
-    std::vector<bool> flagiCzasu;
-    std::vector<std::string> zdarzenia;  // everything but status lines
-    std::string temat = "Temat";
-    std::string tresc = "x\r\n";
-
-    void DodajDoStatusu(const std::string& tekst, bool czas) override
-    {
-        status.push_back(LiniaStatusu(tekst, czas, CzasDlugi()));
-        flagiCzasu.push_back(czas);
-    }
-    void WyczyscStatus() override
-    {
-        status.clear();
-        zdarzenia.push_back("wyczysc");
-    }
-    void UstawPostep(int pozycja) override { zdarzenia.push_back("pozycja " + std::to_string(pozycja)); }
-    void UstawMaksimumPostepu(int maksimum) override
-    {
-        zdarzenia.push_back("maksimum " + std::to_string(maksimum));
-    }
-    void WlaczEdytory(bool wlaczone) override { zdarzenia.push_back(wlaczone ? "edytory+" : "edytory-"); }
-    void PrzeniesFokusNaStatus() override { zdarzenia.push_back("fokus"); }
-    std::string Temat() const override { return temat; }
-    std::string Tresc() const override { return tresc; }
-    void PokazBlad(const std::string& tytul, const std::string& tekst) override
-    {
-        zdarzenia.push_back("blad " + tytul + "|" + tekst);
-    }
-    std::string DataDluga() const override { return "13 grudnia 2026"; }
-    std::string CzasDlugi() const override { return CzasTestu; }
-    void OdtworzDzwiek(const std::string& sciezka) override { zdarzenia.push_back("dzwiek " + sciezka); }
-};
 
 class TKlientSkryptowy : public TKlientPoczty {
 public:
@@ -109,14 +72,6 @@ public:
     }
 };
 
-fs::path NowyKatalog()
-{
-    std::string wzor = (fs::temp_directory_path() / "lw-wysylka-XXXXXX").string();
-    if (::mkdtemp(wzor.data()) == nullptr)
-        throw std::runtime_error("mkdtemp");
-    return wzor;
-}
-
 class WysylkaTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -130,38 +85,17 @@ protected:
         konfig.Archiwum = true;
         std::ofstream(katalog / "Koniec.wav") << "RIFF";
         Lista("a@example.com\r\nJan <b@example.com>\r\n");
-        UstawZrodloAdresuLokalnego([](std::string& h, std::string& a) {
-            h = "komputer";
-            a = "127.0.1.1";
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        UstawZrodloAdresuLokalnego({});
-        std::error_code blad;
-        fs::remove_all(katalog, blad);
     }
     void Lista(const std::string& bajty)
     {
         std::ofstream(katalog / "lista.txt", std::ios::binary) << bajty;
     }
     std::string Archiwum() const { return WczytajPlik(katalog / "Archiwum.txt").value_or("<brak>"); }
-    // "Odbiorca nr N  (line)".
-    static std::string Odbiorca(int n, const std::string& linia)
-    {
-        return "Odbiorca nr " + std::to_string(n) + "  (" + linia + ")";
-    }
     void Uruchom() { wysylka.WyslijClick(); }
-    std::vector<std::string> Status(std::initializer_list<const char*> utf8)
-    {
-        std::vector<std::string> w;
-        for (const char* t : utf8)
-            w.push_back(W1250(t));
-        return w;
-    }
 
-    fs::path katalog = NowyKatalog();   // before wysylka, which keeps a copy
+    TKatalogTymczasowy tymczasowy{"lw-wysylka"};
+    fs::path katalog = tymczasowy.Sciezka();   // before wysylka, which keeps a copy
+    TStalyAdresLokalny adresLokalny;
     TKonfigData konfig;
     TGlownaData glowna;
     TDolaczData dolacz;

@@ -18,6 +18,7 @@
 #include "message/IdMessageHeaderBuilder.h"
 #include "support/MimeCheck.h"
 #include "support/RecordingIOHandler.h"
+#include "support/ZoneGuard.h"
 
 namespace fs = std::filesystem;
 
@@ -95,11 +96,6 @@ class MessageWriter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetTimeZoneSource([](TTimeZoneInfo& info) {
-            info.period = TTimeZoneInfo::Period::Standard;
-            info.Bias = -60;
-            return true;
-        });
         client.SetIOHandler(&wire);
         wire.Activate();
         dir = fs::temp_directory_path() /
@@ -109,7 +105,6 @@ protected:
     }
     void TearDown() override
     {
-        SetTimeZoneSource({});
         fs::remove_all(dir);
     }
 
@@ -164,6 +159,7 @@ protected:
         return view;
     }
 
+    ZoneGuard zone{Zone(TTimeZoneInfo::Period::Standard, -60)};   // +0100
     RecordingIOHandler wire;
     TIdMessageClient client;
     TIdMessage m;

@@ -5,6 +5,7 @@
 #include "coders/IdGlobal.h"
 #include "message/IdMessage.h"
 #include "message/IdMessageHeaderBuilder.h"
+#include "support/ZoneGuard.h"
 
 namespace {
 
@@ -12,17 +13,12 @@ class HeaderBuild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetTimeZoneSource([](TTimeZoneInfo& info) {
-            info.period = TTimeZoneInfo::Period::Standard;
-            info.Bias = -60;
-            return true;
-        });
         m.Date = EncodeDateTime(2002, 3, 5, 14, 3, 7);
     }
-    void TearDown() override { SetTimeZoneSource({}); }
 
     std::vector<std::string> Build() { return m.BuildHeaderLines()->Lines(); }
 
+    ZoneGuard zone{Zone(TTimeZoneInfo::Period::Standard, -60)};   // +0100
     TIdMessage m;
 };
 

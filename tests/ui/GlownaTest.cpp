@@ -15,49 +15,11 @@
 #include <QToolButton>
 #include <memory>
 
+#include "Program.h"
 #include "Rejestrator.h"
 #include "core/Ustawienia.h"
 #include "core/WidokWysylki.h"
-#include "ui/Glowny.h"
-#include "ui/Informacje.h"
-#include "ui/Konfiguracja.h"
-#include "ui/Zalaczniki.h"
 
-namespace {
-std::filesystem::path Sciezka(const QTemporaryDir& katalog)
-{
-    return katalog.path().toStdString();
-}
-
-QByteArray Czytaj(const QString& sciezka)
-{
-    QFile plik(sciezka);
-    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray();
-}
-
-void Zapisz(const QString& sciezka, const QByteArray& dane)
-{
-    QFile plik(sciezka);
-    QVERIFY(plik.open(QIODevice::WriteOnly));
-    plik.write(dane);
-}
-
-// The program as main() builds it.
-struct TProgram {
-    TGlowna glowna;
-    std::unique_ptr<TKonfig> konfig;
-    std::unique_ptr<TInfo> info;
-    std::unique_ptr<TDolacz> dolacz;
-
-    explicit TProgram(const std::filesystem::path& katalog) : glowna(katalog, katalog)
-    {
-        konfig = std::make_unique<TKonfig>(katalog, &glowna);
-        info = std::make_unique<TInfo>(&glowna);
-        dolacz = std::make_unique<TDolacz>(katalog, &glowna);
-        glowna.Polacz(*konfig, *info, *dolacz);
-    }
-};
-} // namespace
 
 class GlownaTest : public QObject {
     Q_OBJECT

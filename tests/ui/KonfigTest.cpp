@@ -9,21 +9,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Program.h"
 #include "Rejestrator.h"
 #include "ui/Konfiguracja.h"
 
-namespace {
-std::filesystem::path Sciezka(const QTemporaryDir& katalog)
-{
-    return katalog.path().toStdString();
-}
-
-QByteArray Czytaj(const QString& sciezka)
-{
-    QFile plik(sciezka);
-    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray();
-}
-} // namespace
 
 class KonfigTest : public QObject {
     Q_OBJECT

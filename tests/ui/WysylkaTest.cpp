@@ -17,29 +17,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Program.h"
 #include "Rejestrator.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
-#include "ui/Glowny.h"
-#include "ui/Informacje.h"
-#include "ui/KlientSMTP.h"
-#include "ui/Konfiguracja.h"
-#include "ui/Zalaczniki.h"
 
 namespace {
-void Zapisz(const QString& sciezka, const QByteArray& dane)
-{
-    QFile plik(sciezka);
-    QVERIFY(plik.open(QIODevice::WriteOnly));
-    plik.write(dane);
-}
-
-QByteArray Czytaj(const QString& sciezka)
-{
-    QFile plik(sciezka);
-    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray();
-}
-
 QStringList Linie(const QListWidget* lista)
 {
     QStringList linie;
@@ -59,21 +42,11 @@ void Przygotuj(const QTemporaryDir& katalog, const QByteArray& adresy)
            "[Ustawienia]\r\nDzwiek=0\r\nArchiwum=1\r\nCzas=0\r\n");
 }
 
-struct TProgram {
-    TGlowna glowna;
-    std::unique_ptr<TKonfig> konfig;
-    std::unique_ptr<TInfo> info;
-    std::unique_ptr<TDolacz> dolacz;
-
-    TProgram(const QTemporaryDir& katalog, int port)
-        : glowna(katalog.path().toStdString(), katalog.path().toStdString())
+// The program on the test server's port instead of 25, shown.
+struct TProgramNaPorcie : TProgram {
+    TProgramNaPorcie(const QTemporaryDir& katalog, int port) : TProgram(Sciezka(katalog))
     {
-        const std::filesystem::path sciezka = katalog.path().toStdString();
-        konfig = std::make_unique<TKonfig>(sciezka, &glowna);
-        info = std::make_unique<TInfo>(&glowna);
-        dolacz = std::make_unique<TDolacz>(sciezka, &glowna);
-        glowna.Polacz(*konfig, *info, *dolacz);
-        glowna.Poczta->Smtp()->Port = port;   // the test server's port instead of 25
+        glowna.Poczta->Port = port;
         glowna.show();
     }
 };
@@ -112,7 +85,7 @@ private slots:
         QVERIFY2(serwer.Start(), serwer.Error().c_str());
         QTemporaryDir katalog;
         Przygotuj(katalog, "ala@example.org\r\nola@example.org\r\n");
-        TProgram program(katalog, serwer.Port());
+        TProgramNaPorcie program(katalog, serwer.Port());
         TGlowna& okno = program.glowna;
         okno.Temat->setText(QStringLiteral("Zebranie"));
         okno.Tresc->setPlainText(QStringLiteral("Dzień dobry"));
@@ -145,7 +118,7 @@ private slots:
         QVERIFY(serwer.Port() != 0);
         QTemporaryDir katalog;
         Przygotuj(katalog, "ala@example.org\r\n");
-        TProgram program(katalog, serwer.Port());
+        TProgramNaPorcie program(katalog, serwer.Port());
         TGlowna& okno = program.glowna;
         okno.Temat->setText(QStringLiteral("Przerwana"));
 

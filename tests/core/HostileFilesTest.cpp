@@ -1,0 +1,320 @@
+// Files the program is handed but does not control: recipients lists, the
+// settings file and the attachment. Whatever they hold, or however they
+// change under the program, a run ends with its status lines and the window
+// enabled again, a load gives values, and a save either works or raises its
+// error and leaves the file alone; nothing crashes, hangs or loses settings.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TekstTestowy.h"
+#include "core/KlientIdSMTP.h"
+#include "core/PlikIni.h"
+#include "core/Ustawienia.h"
+#include "core/Wiadomosc.h"
+#include "core/Wysylka.h"
+#include "core/ZapisPliku.h"
+#include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
+#include "support/AiosmtpdServer.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+class TWidokZapisujacy : public TWidokWysylki {
+public:
+    std::vector<std::string> status;
+    int maksimum = -1;
+    bool edytory = true;
+
+    void DodajDoStatusu(const std::string& tekst, bool) override { status.push_back(tekst); }
+    void WyczyscStatus() override { status.clear(); }
+    void UstawPostep(int) override {}
+    void UstawMaksimumPostepu(int m) override { maksimum = m; }
+    void WlaczEdytory(bool w) override { edytory = w; }
+    void PrzeniesFokusNaStatus() override {}
+    std::string Temat() const override { return "Temat"; }
+    std::string Tresc() const override { return "Tre\x9C\xE6\r\n"; }
+    void PokazBlad(const std::string&, const std::string& tekst) override { status.push_back("BLAD " + tekst); }
+    std::string DataDluga() const override { return "13 grudnia 2026"; }
+    std::string CzasDlugi() const override { return "12:34:56"; }
+    void OdtworzDzwiek(const std::string&) override {}
+};
+
+// Counts the messages and keeps the recipients of the first few.
+class TKlientLiczacy : public TKlientPoczty {
+public:
+    int wyslano = 0;
+    std::vector<std::vector<std::string>> adresy;
+
+    void SetHost(const std::string&) override {}
+    void SetUsername(const std::string&) override {}
+    void SetPassword(const std::string&) override {}
+    void SetAuthenticationType(TAuthenticationType) override {}
+    void OpenLink(int) override {}
+    void SignIn() override {}
+    void DeliverMessage(TIdMessage& m) override
+    {
+        if (++wyslano > 10)
+            return;
+        std::vector<std::string> a;
+        for (int i = 0; i < m.Recipients.Count(); ++i)
+            a.push_back(m.Recipients[i].Address);
+        adresy.push_back(a);
+    }
+    void CloseLink() override {}
+};
+
+// The real client, with something done to the world before a given message.
+class TKlientZPrzeszkoda : public TKlientPoczty {
+public:
+    TKlientZPrzeszkoda(TKlientPoczty& wlasciwy, int przed, std::function<void()> przeszkoda)
+        : wlasciwy(wlasciwy), przed(przed), przeszkoda(std::move(przeszkoda)) {}
+
+    void SetHost(const std::string& v) override { wlasciwy.SetHost(v); }
+    void SetUsername(const std::string& v) override { wlasciwy.SetUsername(v); }
+    void SetPassword(const std::string& v) override { wlasciwy.SetPassword(v); }
+    void SetAuthenticationType(TAuthenticationType t) override { wlasciwy.SetAuthenticationType(t); }
+    void OpenLink(int t) override { wlasciwy.OpenLink(t); }
+    void SignIn() override { wlasciwy.SignIn(); }
+    void DeliverMessage(TIdMessage& m) override
+    {
+        if (++numer == przed)
+            przeszkoda();
+        wlasciwy.DeliverMessage(m);
+    }
+    void CloseLink() override { wlasciwy.CloseLink(); }
+
+private:
+    TKlientPoczty& wlasciwy;
+    int przed;
+    std::function<void()> przeszkoda;
+    int numer = 0;
+};
+
+std::string Losowe(std::size_t ile, unsigned ziarno)
+{
+    std::mt19937 los(ziarno);
+    std::string b(ile, '\0');
+    for (char& c : b)
+        c = static_cast<char>(1 + los() % 255);  // no zero byte: it would end the list
+    return b;
+}
+
+class HostileFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string wzor = (fs::temp_directory_path() / "lw-hostile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
+        katalog = wzor;
+        konfig.OdAdres = "nadawca@example.com";
+        konfig.Serwer = "127.0.0.1";
+        konfig.NazwaPliku = (katalog / "lista.txt").string();
+        konfig.Dzwiek = false;
+        konfig.Archiwum = false;
+        UstawZrodloAdresuLokalnego([](std::string& h, std::string& a) {
+            h = "komputer";
+            a = "127.0.1.1";
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        UstawZrodloAdresuLokalnego({});
+        std::error_code blad;
+        fs::remove_all(katalog, blad);
+    }
+    void Zapisz(const fs::path& plik, const std::string& bajty)
+    {
+        std::ofstream(plik, std::ios::binary) << bajty;
+    }
+    void Uruchom(TKlientPoczty& klient)
+    {
+        TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+        wysylka.WyslijClick();
+        EXPECT_FALSE(wysylka.Trwa());
+    }
+    // A run that ended in order: disconnected, editors enabled again.
+    void SprawdzKoniec()
+    {
+        ASSERT_FALSE(widok.status.empty());
+        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        EXPECT_TRUE(widok.edytory);
+    }
+
+    fs::path katalog;
+    TKonfigData konfig;
+    TGlownaData glowna;
+    TDolaczData dolacz;
+    TWidokZapisujacy widok;
+    TIdMessage list;
+};
+
+TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
+{
+    std::string stoTysiecy;
+    for (int i = 0; i < 100000; ++i)
+        stoTysiecy += "o" + std::to_string(i) + "@example.com\r\n";
+    const std::string megaJednego = std::string(1u << 20, 'a') + "@example.com";
+
+    struct Przypadek {
+        const char* nazwa;
+        std::string bajty;
+        int wiadomosci;                 // -1: as many as the lines parse
+        std::vector<std::string> pierwsza;  // recipients of the first message, if checked
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"100,000 lines", stoTysiecy, 100000, {"o0@example.com"}},
+        {"binary garbage", Losowe(64 * 1024, 7), -1, {}},
+        {"a zero byte ends the list", "a@example.com\r\nb@example.com\0c@example.com\r\n"s, 2,
+         {"a@example.com"}},
+        {"one 1 MB address", megaJednego, 1, {megaJednego}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Zapisz(katalog / "lista.txt", p.bajty);
+        widok = TWidokZapisujacy();
+        TKlientLiczacy klient;
+        Uruchom(klient);
+        SprawdzKoniec();
+        if (p.wiadomosci >= 0) {
+            EXPECT_EQ(klient.wyslano, p.wiadomosci);
+            EXPECT_EQ(widok.maksimum, p.wiadomosci);
+        }
+        if (!p.pierwsza.empty()) {
+            ASSERT_FALSE(klient.adresy.empty());
+            EXPECT_EQ(klient.adresy[0], p.pierwsza);
+        }
+    }
+}
+
+TEST_F(HostileFilesTest, OneMegabyteLineOfAddressesGivesEveryAddress)
+{
+    std::string linia;
+    int ile = 0;
+    for (; linia.size() < (1u << 20); ++ile)
+        linia += "x" + std::to_string(ile) + "@example.com; ";
+    Zapisz(katalog / "lista.txt", linia);
+    TKlientLiczacy klient;
+    Uruchom(klient);
+    SprawdzKoniec();
+    ASSERT_EQ(klient.adresy.size(), 1u);
+    ASSERT_EQ(klient.adresy[0].size(), static_cast<std::size_t>(ile));
+    EXPECT_EQ(klient.adresy[0].back(), "x" + std::to_string(ile - 1) + "@example.com");
+}
+
+TEST_F(HostileFilesTest, GarbageSettingsFileLoadsAndSavesOver)
+{
+    const fs::path ini = katalog / NazwaPlikuIni;
+    Zapisz(ini, Losowe(20000, 11) + "\0\r\n[Pola]\r\nSerwer=smtp.example.com\r\n"s);
+
+    TKonfigData k = WczytajKonfiguracje(katalog);
+    WczytajGlowna(katalog);
+    WczytajZalacznik(katalog);
+    EXPECT_EQ(k.Serwer, "smtp.example.com");
+
+    k.OdAdres = "nowy@example.com";
+    ZapiszKonfiguracje(katalog, k);
+    const TKonfigData znowu = WczytajKonfiguracje(katalog);
+    EXPECT_EQ(znowu.OdAdres, "nowy@example.com");
+    EXPECT_EQ(znowu.Serwer, "smtp.example.com");
+}
+
+TEST_F(HostileFilesTest, HugeValueIsCutOnReadAndKeptByOtherSaves)
+{
+    const fs::path ini = katalog / NazwaPlikuIni;
+    const std::string dluga(100 * 1024, 'x');
+    Zapisz(ini, "[Pola]\r\nOdNazwa=" + dluga + "\r\n[Glowna]\r\nTemat=stary\r\n");
+
+    EXPECT_EQ(WczytajKonfiguracje(katalog).OdNazwa, std::string(2047, 'x'));
+    TGlownaData g = WczytajGlowna(katalog);
+    EXPECT_EQ(g.Temat, "stary");
+    g.Temat = "nowy";
+    ZapiszGlowna(katalog, g);
+
+    EXPECT_EQ(WczytajGlowna(katalog).Temat, "nowy");
+    const std::string plik = WczytajPlik(ini).value_or("");
+    EXPECT_NE(plik.find("OdNazwa=" + dluga + "\r\n"), std::string::npos);
+}
+
+TEST_F(HostileFilesTest, SettingsFileThatIsADirectoryGivesDefaultsAndAnError)
+{
+    const fs::path ini = katalog / NazwaPlikuIni;
+    fs::create_directory(ini);
+    Zapisz(ini / "w-srodku", "zostaje");
+
+    const TKonfigData k = WczytajKonfiguracje(katalog);
+    EXPECT_EQ(k.Serwer, "");
+    EXPECT_TRUE(k.Dzwiek);
+    EXPECT_EQ(WczytajGlowna(katalog).Temat, "");
+
+    try {
+        ZapiszKonfiguracje(katalog, k);
+        ADD_FAILURE() << "no error";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini.string());
+    }
+    EXPECT_THROW(ZapiszGlowna(katalog, TGlownaData{}), EIniFileException);
+    EXPECT_TRUE(fs::is_directory(ini));
+    EXPECT_EQ(WczytajPlik(ini / "w-srodku").value_or(""), "zostaje");
+}
+
+// The attachment is read when each message is written, so it may have gone
+// or changed since the dialog checked it.
+TEST_F(HostileFilesTest, AttachmentThatVanishesOrShrinksBeforeASend)
+{
+    const fs::path zalacznik = katalog / "cennik.txt";
+    dolacz.DolaczajZalacznik = true;
+    dolacz.Sciezka = zalacznik.string();
+    Zapisz(katalog / "lista.txt", "a@example.com\r\nb@example.com\r\n");
+
+    struct Przypadek {
+        const char* nazwa;
+        std::function<void()> przeszkoda;
+        std::size_t zapisane;     // messages the server stored
+        const char* ostatniWynik; // the status line after the second recipient
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"vanishes", [&] { fs::remove(zalacznik); }, 1, "Nie udało się wysłać wiadomości poprawnie"},
+        {"shrinks", [&] { fs::resize_file(zalacznik, 10); }, 2, "Wiadomość została wysłana poprawnie"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Zapisz(zalacznik, std::string(60000, 'z'));
+        AiosmtpdServer serwer;
+        ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        TIdSMTP smtp;
+        UstawPoczteProgramu(smtp, serwer.Port());
+        TKlientIdSMTP prawdziwy(smtp);
+        TKlientZPrzeszkoda klient(prawdziwy, 2, p.przeszkoda);
+        widok = TWidokZapisujacy();
+        Uruchom(klient);
+        SprawdzKoniec();
+
+        const auto odbiorca = std::find(widok.status.begin(), widok.status.end(),
+                                        "Odbiorca nr 2  (b@example.com)");
+        ASSERT_NE(odbiorca, widok.status.end());
+        ASSERT_NE(odbiorca + 1, widok.status.end());
+        EXPECT_EQ(*(odbiorca + 1), W1250(p.ostatniWynik));
+        const auto wiadomosci = serwer.Messages(p.zapisane, 3000);
+        ASSERT_EQ(wiadomosci.size(), p.zapisane);
+        if (p.zapisane == 2) {  // the ten bytes left, "zzzzzzzzzz" in base64
+            EXPECT_NE(wiadomosci[1].data.find("\r\nenp6enp6enp6eg==\r\n"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

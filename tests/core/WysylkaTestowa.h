@@ -1,0 +1,91 @@
+#pragma once
+// What the mailing-run tests share: a window that records what it is told,
+// a fixed local host for the anti-spam header lines, and the expected status
+// lines written in UTF-8.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "TekstTestowy.h"
+#include "core/Wiadomosc.h"
+#include "core/WidokWysylki.h"
+
+class TWidokRejestrujacy : public TWidokWysylki {
+public:
+    std::vector<std::string> status;     // lines as the window shows them
+    std::vector<std::string> zdarzenia;  // everything but status lines, in call order
+    std::string temat = "Temat";
+    std::string tresc = "x\r\n";
+
+    void DodajDoStatusu(const std::string& tekst, bool czas) override
+    {
+        status.push_back(LiniaStatusu(tekst, czas, CzasDlugi()));
+    }
+    void WyczyscStatus() override
+    {
+        status.clear();
+        zdarzenia.push_back("wyczysc");
+    }
+    void UstawPostep(int pozycja) override { zdarzenia.push_back("pozycja " + std::to_string(pozycja)); }
+    void UstawMaksimumPostepu(int maksimum) override
+    {
+        zdarzenia.push_back("maksimum " + std::to_string(maksimum));
+    }
+    void WlaczEdytory(bool wlaczone) override { zdarzenia.push_back(wlaczone ? "edytory+" : "edytory-"); }
+    void PrzeniesFokusNaStatus() override { zdarzenia.push_back("fokus"); }
+    std::string Temat() const override { return temat; }
+    std::string Tresc() const override { return tresc; }
+    void PokazBlad(const std::string& tytul, const std::string& tekst) override
+    {
+        zdarzenia.push_back("blad " + tytul + "|" + tekst);
+    }
+    std::string DataDluga() const override { return "13 grudnia 2026"; }
+    std::string CzasDlugi() const override { return "12:34:56"; }
+    void OdtworzDzwiek(const std::string& sciezka) override { zdarzenia.push_back("dzwiek " + sciezka); }
+
+    // The events whose names start with one of these, in call order.
+    std::vector<std::string> Tylko(std::initializer_list<std::string> nazwy) const
+    {
+        std::vector<std::string> wynik;
+        for (const std::string& z : zdarzenia)
+            for (const std::string& nazwa : nazwy)
+                if (z.rfind(nazwa, 0) == 0) {
+                    wynik.push_back(z);
+                    break;
+                }
+        return wynik;
+    }
+};
+
+// "komputer" at 127.0.1.1 for as long as the object lives, whatever this
+// machine is called.
+class TStalyAdresLokalny {
+public:
+    TStalyAdresLokalny()
+    {
+        UstawZrodloAdresuLokalnego([](std::string& host, std::string& adres) {
+            host = "komputer";
+            adres = "127.0.1.1";
+            return true;
+        });
+    }
+    ~TStalyAdresLokalny() { UstawZrodloAdresuLokalnego({}); }
+    TStalyAdresLokalny(const TStalyAdresLokalny&) = delete;
+    TStalyAdresLokalny& operator=(const TStalyAdresLokalny&) = delete;
+};
+
+// Status lines written in UTF-8, as the window gets them.
+inline std::vector<std::string> Status(std::initializer_list<std::string> utf8)
+{
+    std::vector<std::string> w;
+    for (const std::string& t : utf8)
+        w.push_back(W1250(t));
+    return w;
+}
+
+// "Odbiorca nr N  (line)".
+inline std::string Odbiorca(int n, const std::string& linia)
+{
+    return "Odbiorca nr " + std::to_string(n) + "  (" + linia + ")";
+}
