@@ -202,8 +202,11 @@ int32_t TIdTCPConnection::FillInput(bool raiseIfClosed, int32_t timeout, bool ra
                 throw EIdReadTimeout();
             return -1;
         }
+        // The scratch buffer keeps its size from one receive to the next:
+        // growing it back after every short read would clear 32 KB each time.
         const int32_t chunk = std::max<int32_t>(RecvBufferSize, 1);
-        ChunkBuffer.SetSize(chunk);
+        if (ChunkBuffer.Size() != chunk)
+            ChunkBuffer.SetSize(chunk);
         n = handler.ReceiveInto(ChunkBuffer.Memory(), chunk);
         PeerClosed = (n == 0);
         if (n < 0) {
@@ -218,13 +221,12 @@ int32_t TIdTCPConnection::FillInput(bool raiseIfClosed, int32_t timeout, bool ra
             }
         }
         if (n > 0) {
-            ChunkBuffer.SetSize(n);
+            char* bytes = ChunkBuffer.Memory();
             if (ASCIIFilter) {
-                char* bytes = ChunkBuffer.Memory();
                 for (int32_t i = 0; i < n; ++i)
                     bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) & 0x7F);
             }
-            InputQueue.Append(ChunkBuffer.Data(), static_cast<std::size_t>(n));
+            InputQueue.Append(bytes, static_cast<std::size_t>(n));
         }
         CheckClosed(raiseIfClosed, false);
     } while (n == 0 && IsOpen());
