@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void RemoveDirectory();
+
 const fs::path& Directory()
 {
     // Memory-backed when possible: every save flushes the file to disk.
@@ -28,7 +31,16 @@ const fs::path& Directory()
         fs::create_directories(d);
         return d;
     }();
+    // Registered after dir is built, so it runs before dir is destroyed.
+    static const bool removedAtExit = std::atexit(RemoveDirectory) == 0;
+    (void)removedAtExit;
     return dir;
+}
+
+void RemoveDirectory()
+{
+    std::error_code ignored;
+    fs::remove_all(Directory(), ignored);
 }
 
 bool OneLine(const std::string& value)

@@ -202,15 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         LW_FUZZ_CHECK(count < expected.size());
         const Reply& want = expected[count++];
-        if (std::getenv("LW_FUZZ_DEBUG")) {
-            std::fprintf(stderr, "got  [%s]", connection.LastReply.TextCode().c_str());
-            for (const auto& t : connection.LastReply.Text)
-                std::fprintf(stderr, " |%s|", t.c_str());
-            std::fprintf(stderr, "\nwant [%s]", want.code.c_str());
-            for (const auto& t : want.text)
-                std::fprintf(stderr, " |%s|", t.c_str());
-            std::fprintf(stderr, "\n");
-        }
         LW_FUZZ_CHECK(connection.LastReply.TextCode() == want.code);
         LW_FUZZ_CHECK(connection.LastReply.Text == want.text);
         if (AllDigits(want.code) && want.code.size() <= 9)
