@@ -237,6 +237,20 @@ bool TIdSocketHandle::WaitReadable(int32_t ms)
 
 int32_t TIdSocketHandle::Recv(void* buffer, int32_t length)
 {
+    // A server close by answers a command within some tens of microseconds.
+    // Looking for the answer for that long before going to sleep saves a
+    // sleep and a wake-up per reply, which on a nearby server is a good part
+    // of the whole exchange; a slower answer costs at most this short look.
+    const auto lookUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(60);
+    do {
+        const ssize_t n = ::recv(Handle(), buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
+        if (n >= 0)
+            return static_cast<int32_t>(n);
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            LastError = TIdStack::LastError();
+            return -1;
+        }
+    } while (std::chrono::steady_clock::now() < lookUntil);
     while (true) {
         const ssize_t n = ::recv(Handle(), buffer, static_cast<std::size_t>(length), 0);
         if (n >= 0)
