@@ -67,3 +67,8 @@ std::size_t FindInBuffer(const std::string& needle, const void* buffer, std::siz
 // True on the thread that started the program (the one that first loaded
 // this library's statics).
 bool IsMainThread();
+
+// True when both texts have the same length and the same bytes, ASCII letters
+// compared without regard to case. Every byte counts: a zero byte from a peer
+// is compared like any other and never ends the comparison early.
+bool SameTextAscii(std::string_view a, std::string_view b);

@@ -1,21 +1,7 @@
 #include "coders/IdMessageCoder.h"
 
-#include <algorithm>
-
+#include "coders/IdGlobal.h"
 #include "coders/IdMessageCoderMIME.h"
-
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-}  // namespace
 
 void TIdMessageEncoderInfo::PrepareHeaders(TIdMessage&) {}
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "coders/IdGlobal.h"
 #include "core/Linie.h"
 #include "core/ZapisPliku.h"
 
@@ -28,21 +29,6 @@ std::string Przytnij(const std::string& tekst)
     while (b > a && Blank(tekst[b - 1]))
         --b;
     return tekst.substr(a, b - a);
-}
-
-char MalaLitera(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool RowneBezWielkosci(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (MalaLitera(a[i]) != MalaLitera(b[i]))
-            return false;
-    return true;
 }
 
 // The name of a "[section]" line, or nothing for any other line.
@@ -104,7 +90,7 @@ TMiejsce Znajdz(const std::vector<std::string>& linie, const std::string& sekcja
         if (auto nazwa = NazwaSekcji(linie[i])) {
             if (m.sekcja != std::string::npos)
                 break;   // the first section of that name is the one that counts
-            if (RowneBezWielkosci(*nazwa, sekcja)) {
+            if (SameTextAscii(*nazwa, sekcja)) {
                 m.sekcja = i;
                 m.ostatnia = i;
             }
@@ -116,7 +102,7 @@ TMiejsce Znajdz(const std::vector<std::string>& linie, const std::string& sekcja
             m.ostatnia = i;
         if (m.klucz == std::string::npos) {
             auto nazwa = NazwaKlucza(linie[i]);
-            if (nazwa && RowneBezWielkosci(*nazwa, klucz))
+            if (nazwa && SameTextAscii(*nazwa, klucz))
                 m.klucz = i;
         }
     }
@@ -188,29 +174,48 @@ TPlikIni::TPlikIni(const std::filesystem::path& sciezka)
 {
 }
 
-std::string TPlikIni::ReadString(const std::string& sekcja, const std::string& klucz,
-                                 const std::string& domyslna) const
+TOdczytIni::TOdczytIni(const std::filesystem::path& sciezka)
+{
+    if (auto bajty = WczytajPlik(sciezka))
+        linie = PodzielNaLinie(*bajty, false);
+}
+
+std::string TOdczytIni::ReadString(const std::string& sekcja, const std::string& klucz,
+                                   const std::string& domyslna) const
 {
     std::string wynik = domyslna;
-    if (auto bajty = WczytajPlik(sciezka)) {
-        std::vector<std::string> linie = PodzielNaLinie(*bajty, false);
-        TMiejsce m = Znajdz(linie, sekcja, klucz);
-        if (m.klucz != std::string::npos)
-            wynik = OdczytajWartosc(linie[m.klucz]);
-    }
+    TMiejsce m = Znajdz(linie, sekcja, klucz);
+    if (m.klucz != std::string::npos)
+        wynik = OdczytajWartosc(linie[m.klucz]);
     if (wynik.size() > NajdluzszaWartosc)
         wynik.resize(NajdluzszaWartosc);
     return wynik;
 }
 
-int TPlikIni::ReadInteger(const std::string& sekcja, const std::string& klucz, int domyslna) const
+int TOdczytIni::ReadInteger(const std::string& sekcja, const std::string& klucz, int domyslna) const
 {
     return TekstNaLiczbe(ReadString(sekcja, klucz, ""), domyslna);
 }
 
-bool TPlikIni::ReadBool(const std::string& sekcja, const std::string& klucz, bool domyslna) const
+bool TOdczytIni::ReadBool(const std::string& sekcja, const std::string& klucz, bool domyslna) const
 {
     return ReadInteger(sekcja, klucz, domyslna ? 1 : 0) != 0;
+}
+
+std::string TPlikIni::ReadString(const std::string& sekcja, const std::string& klucz,
+                                 const std::string& domyslna) const
+{
+    return Odczyt().ReadString(sekcja, klucz, domyslna);
+}
+
+int TPlikIni::ReadInteger(const std::string& sekcja, const std::string& klucz, int domyslna) const
+{
+    return Odczyt().ReadInteger(sekcja, klucz, domyslna);
+}
+
+bool TPlikIni::ReadBool(const std::string& sekcja, const std::string& klucz, bool domyslna) const
+{
+    return Odczyt().ReadBool(sekcja, klucz, domyslna);
 }
 
 void TPlikIni::WriteString(const std::string& sekcja, const std::string& klucz,

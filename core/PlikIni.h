@@ -25,6 +25,21 @@ struct TWpisIni {
     std::string Wartosc;
 };
 
+// The file's lines as read once: the answers TPlikIni's reads give, for a
+// load of many values that should not go to the file for each of them.
+class TOdczytIni {
+public:
+    explicit TOdczytIni(const std::filesystem::path& sciezka);
+
+    std::string ReadString(const std::string& sekcja, const std::string& klucz,
+                           const std::string& domyslna) const;
+    int ReadInteger(const std::string& sekcja, const std::string& klucz, int domyslna) const;
+    bool ReadBool(const std::string& sekcja, const std::string& klucz, bool domyslna) const;
+
+private:
+    std::vector<std::string> linie;
+};
+
 class TPlikIni {
 public:
     explicit TPlikIni(const std::filesystem::path& sciezka);
@@ -40,6 +55,8 @@ public:
     int ReadInteger(const std::string& sekcja, const std::string& klucz, int domyslna) const;
     // An integer, true when not 0.
     bool ReadBool(const std::string& sekcja, const std::string& klucz, bool domyslna) const;
+    // The whole file read once, for several reads.
+    TOdczytIni Odczyt() const { return TOdczytIni(sciezka); }
 
     // A key not yet in the file goes at the end of its section, a section
     // not yet in the file at the end of the file. Raises EIniFileException

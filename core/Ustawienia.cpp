@@ -135,7 +135,7 @@ std::string OdkodujSygnature(const std::string& wartosc)
 
 TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
 {
-    TPlikIni ini = Plik(katalog);
+    const TOdczytIni ini = Plik(katalog).Odczyt();
     TKonfigData d;
     d.OdNazwa = ini.ReadString("Pola", "OdNazwa", "");
     d.OdAdres = ini.ReadString("Pola", "OdAdres", "");
@@ -176,7 +176,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
 
 TGlownaData WczytajGlowna(const std::filesystem::path& katalog)
 {
-    TPlikIni ini = Plik(katalog);
+    const TOdczytIni ini = Plik(katalog).Odczyt();
     TGlownaData d;
     d.Wysoki = ini.ReadBool("Glowna", "Wysoki", false);
     d.Niski = ini.ReadBool("Glowna", "Niski", false);
@@ -195,7 +195,7 @@ void ZapiszGlowna(const std::filesystem::path& katalog, const TGlownaData& d)
 
 TDolaczData WczytajZalacznik(const std::filesystem::path& katalog)
 {
-    TPlikIni ini = Plik(katalog);
+    const TOdczytIni ini = Plik(katalog).Odczyt();
     TDolaczData d;
     d.Sciezka = ini.ReadString("Zalacznik", "Sciezka", "");
     d.DolaczajZalacznik = ini.ReadBool("Zalacznik", "Dolaczaj", false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "coders/IdCoderMIME.h"
 #include "message/IdEMailAddress.h"
 
 const char* const RFC822Specials = "()<>@,;:.[]\\\"";
@@ -11,9 +12,6 @@ namespace {
 
 // RFC 2047 section 2: an encoded word may not be longer than 75 characters.
 constexpr std::size_t MaxEncodedWord = 75;
-
-const char* const Base64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 bool IsHeaderWhite(unsigned char c)
 {
@@ -73,16 +71,11 @@ void EmitEncodedRun(std::string& out, const std::string& run, const std::string&
             out += token;
         }
     } else {
-        for (std::size_t i = 0; i < run.size(); i += 3) {
-            const std::size_t left = run.size() - i;
-            const unsigned b1 = static_cast<unsigned char>(run[i]);
-            const unsigned b2 = left > 1 ? static_cast<unsigned char>(run[i + 1]) : 0;
-            const unsigned b3 = left > 2 ? static_cast<unsigned char>(run[i + 2]) : 0;
+        // Words are cut only between groups of four, so each decodes alone.
+        const std::string encoded = TIdEncoder::EncodeText<TIdEncoderMIME>(run);
+        for (std::size_t i = 0; i < encoded.size(); i += 4) {
             place(4);
-            out += Base64Alphabet[b1 >> 2];
-            out += Base64Alphabet[((b1 & 3) << 4) | (b2 >> 4)];
-            out += left > 1 ? Base64Alphabet[((b2 & 15) << 2) | (b3 >> 6)] : '=';
-            out += left > 2 ? Base64Alphabet[b3 & 63] : '=';
+            out.append(encoded, i, 4);
         }
     }
     out += end;

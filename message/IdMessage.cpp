@@ -3,7 +3,6 @@
 TIdMessage::TIdMessage()
 {
     ResetMessage();
-    encoding = meMIME;
 }
 
 TIdMessage::~TIdMessage() = default;
@@ -57,7 +56,6 @@ void TIdMessage::ResetHeaderFields()
     Sender.SetText("");
     RawHeaders.Clear();
     ExtraHeaders.Clear();
-    SetUseNowForDate(true);
 }
 
 void TIdMessage::RaiseInitializeIso(TTransfer& transfer, char& headerEncoding,

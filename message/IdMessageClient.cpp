@@ -1,8 +1,10 @@
 #include "message/IdMessageClient.h"
 
 #include <memory>
+#include <string_view>
 
 #include "coders/IdCoderQuotedPrintable.h"
+#include "coders/IdGlobal.h"
 #include "coders/IdTCPStream.h"
 #include "message/IdMessage.h"
 
@@ -11,26 +13,9 @@ namespace {
 const std::string EncodingText = "Encoding text";
 const std::string EncodingAttachment = "Encoding attachment";
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-// The file name without any folder, whichever separator the path used.
-std::string FileNamePart(const std::string& name)
-{
-    const std::size_t p = name.find_last_of("\\/:");
-    return p == std::string::npos ? name : name.substr(p + 1);
+    return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
 }
 
 // The "name" or "filename" parameter line of an attachment part. A name of
@@ -124,7 +109,7 @@ void TIdMessageClient::TransmitTextPart(TIdText& part, TTransfer transfer)
     SendDataLine("Content-Transfer-Encoding: " + contentTransfer);
     SendDataLines(part.ExtraHeaders.Lines());
     SendLine("");
-    if (SameTextIgnoringCase(contentTransfer, "quoted-printable")) {
+    if (SameTextAscii(contentTransfer, "quoted-printable")) {
         // The encoder writes a "." that would start a line as "=2E", so the
         // text needs no dot-stuffing of its own (which would reach the
         // recipient as an extra dot).
@@ -192,8 +177,7 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
         }
         ReportStatus(hsStatusText, {EncodingText});
         if (transfer == trIso2022Jp) {
-            for (const std::string& line : message.Body)
-                SendLine((!line.empty() && line.front() == '.' ? "." : "") + ToJisText(line));
+            for (const std::string& line : message.Body) SendDataLine(ToJisText(line));
         } else {
             TransmitBodyLines(message);
         }
@@ -239,7 +223,7 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
             if (attachment->Disposition().empty()) attachment->SetDisposition("attachment");
             if (attachment->ContentType().empty() && attachment->ContentTransfer() == "base64")
                 attachment->SetContentType("application/octet-stream");
-            const std::string name = FileNamePart(attachment->AttachmentName);
+            const std::string name = FileNameOfPath(attachment->AttachmentName);
             SendDataLine("Content-Type: " + attachment->ContentType() + ";");
             SendLine(NameParameter("name", name));
             SendDataLine("Content-Transfer-Encoding: " + attachment->ContentTransfer());

@@ -2,6 +2,12 @@
 
 #include "coders/IdMessageCoder.h"
 
+std::string FileNameOfPath(const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 TIdMessagePart::TIdMessagePart(TIdMessageParts& owner) : collection(&owner)
 {
     throw EIdCanNotCreateMessagePart();
@@ -30,10 +36,7 @@ TIdAttachment::TIdAttachment(TIdMessageParts& owner, const std::string& path)
     : TIdMessagePart(owner, Descendant {})
 {
     SourcePath = path;
-    // Windows paths use "\" and drive colons; "/" is taken too so that paths
-    // of this system work the same way.
-    const std::size_t cut = path.find_last_of("\\/:");
-    AttachmentName = cut == std::string::npos ? path : path.substr(cut + 1);
+    AttachmentName = FileNameOfPath(path);
 }
 
 std::string TIdAttachment::Disposition() const

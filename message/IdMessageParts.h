@@ -27,6 +27,10 @@ LW_DECLARE_EXCEPTION(EIdCanNotCreateMessagePart, EIdException,
 class TIdMessageEncoderInfo;
 class TIdMessageParts;
 
+// What follows the last "\", "/" or ":" of a path (the whole path when there
+// is none): Windows paths use "\" and drive colons, paths of this system "/".
+std::string FileNameOfPath(const std::string& path);
+
 // Base of the part kinds. Constructing it directly raises
 // EIdCanNotCreateMessagePart: only TIdAttachment and TIdText are parts.
 class TIdMessagePart {

@@ -1,7 +1,6 @@
 #include "smtp/IdIOHandlerSocket.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "smtp/IdAntiFreeze.h"
 #include "smtp/IdStack.h"
@@ -125,7 +124,7 @@ void TIdIOHandlerSocket::Dial(const std::string& host, int32_t port, const std::
     FBinding->Bind();
 
     // Only a name that goes to the resolver is reported as being resolved.
-    if (!TIdStack::IsIP(host) && strcasecmp(host.c_str(), "LOCALHOST") != 0)
+    if (TIdStack::NeedsLookup(host))
         ReportStatus(hsResolving, {host});
     FBinding->SetPeer(TIdStack::ResolveHost(host), port);
     if (!UseNagle)
@@ -153,7 +152,6 @@ void TIdIOHandlerSocket::ConnectWithDeadline(int32_t t)
     // it (closing alone would not wake it on Linux), the worker is waited
     // for, and the socket closed.
     auto stopWorker = [&] {
-        thread.Terminate();
         do {
             FBinding->AbortConnect();
         } while (!thread.WaitFinished(20) && FBinding->HandleAllocated());

@@ -39,7 +39,6 @@ public:
     bool Finished();
     // Waits up to ms for the end; true when it has ended.
     bool WaitFinished(int32_t ms);
-    void Terminate() { FTerminated = true; }
     void Join();
 
     std::string FailureText;
@@ -53,7 +52,6 @@ private:
     std::mutex FMutex;
     std::condition_variable FDone;
     bool FFinished = false;
-    bool FTerminated = false;
 };
 
 class TIdIOHandlerSocket : public TIdIOHandler {

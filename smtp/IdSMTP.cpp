@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <strings.h>
 
 #include "coders/IdCoderMIME.h"
 #include "coders/IdGlobal.h"
@@ -129,7 +128,7 @@ bool TIdSMTP::OffersMechanism(TAuthenticationType type)
     if (type != atLogin)
         return false;
     return std::any_of(Mechanisms.begin(), Mechanisms.end(),
-                       [](const std::string& m) { return strcasecmp(m.c_str(), "LOGIN") == 0; });
+                       [](const std::string& m) { return SameTextAscii(m, "LOGIN"); });
 }
 
 bool TIdSMTP::SignIn()

@@ -3,12 +3,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "coders/IdGlobal.h"
 
 namespace {
 
@@ -187,9 +188,23 @@ bool TIdStack::IsIP(const std::string& text)
     }
 }
 
+namespace {
+
+bool IsLocalhost(const std::string& host)
+{
+    return SameTextAscii(host, "LOCALHOST");
+}
+
+} // namespace
+
+bool TIdStack::NeedsLookup(const std::string& host)
+{
+    return !IsLocalhost(host) && !IsIP(host);
+}
+
 std::string TIdStack::ResolveHost(const std::string& host)
 {
-    if (strcasecmp(host.c_str(), "LOCALHOST") == 0)
+    if (IsLocalhost(host))
         return "127.0.0.1";
     if (IsIP(host))
         return host;

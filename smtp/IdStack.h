@@ -69,6 +69,9 @@ public:
 
     // True for a dotted IPv4 address of four decimal numbers 0-255.
     static bool IsIP(const std::string& text);
+    // True when ResolveHost would ask the resolver: neither a dotted address
+    // nor "LOCALHOST" in any letter case.
+    static bool NeedsLookup(const std::string& host);
     // "LOCALHOST" in any letter case gives "127.0.0.1" without a look-up,
     // a dotted address comes back unchanged, any other name goes to the
     // resolver (first IPv4 address). An unknown name raises EIdSocketError.

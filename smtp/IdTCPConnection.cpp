@@ -4,25 +4,9 @@
 #include <climits>
 #include <exception>
 #include <string_view>
-#include <strings.h>
 
 #include "coders/IdGlobal.h"
 #include "smtp/IdAntiFreeze.h"
-
-namespace {
-
-// The first four bytes of a line against "xyz ", ignoring ASCII case. Byte by
-// byte: a zero byte from the peer must not end the comparison early.
-bool EndsReply(const std::string& line, const std::string& end)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < 4; ++i)
-        if (lower(line[i]) != lower(end[i]))
-            return false;
-    return true;
-}
-
-} // namespace
 
 TIdTCPConnection::THandlerCall::THandlerCall(TIdTCPConnection& connection)
     : FConnection(connection), FHandler(connection.FIOHandler)
@@ -239,7 +223,7 @@ std::string TIdTCPConnection::ReceiveLine(const std::string& terminator, int32_t
     FlushOutput();
     if (maxLength < 0)
         maxLength = MaxLineLength;
-    const std::string term = terminator.empty() ? std::string("\n") : terminator;
+    const std::string_view term = terminator.empty() ? std::string_view("\n") : std::string_view(terminator);
     LastLineSplit = false;
     LastLineTimedOut = false;
     const std::size_t limit = static_cast<std::size_t>(std::max<int32_t>(maxLength, 0));
@@ -372,16 +356,18 @@ std::string TIdTCPConnection::ReceiveNonBlankLine(int32_t maxTries)
 
 void TIdTCPConnection::ReadReply()
 {
-    FlushOutput();
+    // ReceiveLine sends the gathered output before it waits.
     std::vector<std::string> lines;
     std::string line = ReceiveNonBlankLine(INT32_MAX);
     lines.push_back(line);
     if (line.size() > 3 && line[3] == '-') {
+        // The last line starts "xyz " with the first line's code; letters in
+        // a code are compared without regard to case, byte by byte.
         const std::string end = line.substr(0, 3) + " ";
         do {
             line = ReceiveNonBlankLine(INT32_MAX);
             lines.push_back(line);
-        } while (!(line.size() < 4 || EndsReply(line, end)));
+        } while (!(line.size() < 4 || SameTextAscii(std::string_view(line).substr(0, 4), end)));
     }
     LastReply.ParseLines(lines);
 }

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TekstTestowy.h"
+#include "WysylkaTestowa.h"
 #include "core/KlientIdSMTP.h"
 #include "core/PlikIni.h"
 #include "core/Ustawienia.h"
@@ -27,31 +24,25 @@
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
+#include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
 
-class TWidokZapisujacy : public TWidokWysylki {
-public:
-    std::vector<std::string> status;
-    int maksimum = -1;
-    bool edytory = true;
+// The recorder's last word on the progress bar's maximum and the editors.
+int Maksimum(const TWidokRejestrujacy& widok)
+{
+    const auto zdarzenia = widok.Tylko({"maksimum "});
+    return zdarzenia.empty() ? -1 : std::stoi(zdarzenia.back().substr(9));
+}
 
-    void DodajDoStatusu(const std::string& tekst, bool) override { status.push_back(tekst); }
-    void WyczyscStatus() override { status.clear(); }
-    void UstawPostep(int) override {}
-    void UstawMaksimumPostepu(int m) override { maksimum = m; }
-    void WlaczEdytory(bool w) override { edytory = w; }
-    void PrzeniesFokusNaStatus() override {}
-    std::string Temat() const override { return "Temat"; }
-    std::string Tresc() const override { return "Tre\x9C\xE6\r\n"; }
-    void PokazBlad(const std::string&, const std::string& tekst) override { status.push_back("BLAD " + tekst); }
-    std::string DataDluga() const override { return "13 grudnia 2026"; }
-    std::string CzasDlugi() const override { return "12:34:56"; }
-    void OdtworzDzwiek(const std::string&) override {}
-};
+bool EdytoryWlaczone(const TWidokRejestrujacy& widok)
+{
+    const auto zdarzenia = widok.Tylko({"edytory"});
+    return zdarzenia.empty() || zdarzenia.back() == "edytory+";
+}
 
 // Counts the messages and keeps the recipients of the first few.
 class TKlientLiczacy : public TKlientPoczty {
@@ -117,25 +108,17 @@ class HostileFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string wzor = (fs::temp_directory_path() / "lw-hostile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
-        katalog = wzor;
         konfig.OdAdres = "nadawca@example.com";
         konfig.Serwer = "127.0.0.1";
         konfig.NazwaPliku = (katalog / "lista.txt").string();
         konfig.Dzwiek = false;
         konfig.Archiwum = false;
-        UstawZrodloAdresuLokalnego([](std::string& h, std::string& a) {
-            h = "komputer";
-            a = "127.0.1.1";
-            return true;
-        });
     }
-    void TearDown() override
+    static TWidokRejestrujacy NowyWidok()
     {
-        UstawZrodloAdresuLokalnego({});
-        std::error_code blad;
-        fs::remove_all(katalog, blad);
+        TWidokRejestrujacy w;
+        w.tresc = "Tre\x9C\xE6\r\n";
+        return w;
     }
     void Zapisz(const fs::path& plik, const std::string& bajty)
     {
@@ -152,14 +135,16 @@ protected:
     {
         ASSERT_FALSE(widok.status.empty());
         EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
-        EXPECT_TRUE(widok.edytory);
+        EXPECT_TRUE(EdytoryWlaczone(widok));
     }
 
-    fs::path katalog;
+    TKatalogTymczasowy tymczasowy{"lw-hostile"};
+    const fs::path katalog = tymczasowy.Sciezka();
+    TStalyAdresLokalny adresLokalny;
     TKonfigData konfig;
     TGlownaData glowna;
     TDolaczData dolacz;
-    TWidokZapisujacy widok;
+    TWidokRejestrujacy widok = NowyWidok();
     TIdMessage list;
 };
 
@@ -186,13 +171,13 @@ TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         Zapisz(katalog / "lista.txt", p.bajty);
-        widok = TWidokZapisujacy();
+        widok = NowyWidok();
         TKlientLiczacy klient;
         Uruchom(klient);
         SprawdzKoniec();
         if (p.wiadomosci >= 0) {
             EXPECT_EQ(klient.wyslano, p.wiadomosci);
-            EXPECT_EQ(widok.maksimum, p.wiadomosci);
+            EXPECT_EQ(Maksimum(widok), p.wiadomosci);
         }
         if (!p.pierwsza.empty()) {
             ASSERT_FALSE(klient.adresy.empty());
@@ -300,7 +285,7 @@ TEST_F(HostileFilesTest, AttachmentThatVanishesOrShrinksBeforeASend)
         UstawPoczteProgramu(smtp, serwer.Port());
         TKlientIdSMTP prawdziwy(smtp);
         TKlientZPrzeszkoda klient(prawdziwy, 2, p.przeszkoda);
-        widok = TWidokZapisujacy();
+        widok = NowyWidok();
         Uruchom(klient);
         SprawdzKoniec();
 

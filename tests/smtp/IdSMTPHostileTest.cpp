@@ -58,14 +58,6 @@ Outcome Attempt(const std::function<void()>& action, int& code)
     return Outcome::Fine;
 }
 
-std::vector<std::string> Script(std::initializer_list<std::vector<std::string>> pieces)
-{
-    std::vector<std::string> all;
-    for (const auto& piece : pieces)
-        all.insert(all.end(), piece.begin(), piece.end());
-    return all;
-}
-
 const std::vector<std::string> Ehlo = {"S: 220 hi", "C: EHLO klient", "S: 250 AUTH LOGIN"};
 const std::vector<std::string> Mail = {"C: RSET", "S: 250 ok", "C: MAIL FROM:<ala@example.com>"};
 const std::vector<std::string> Rcpt = {"S: 250 ok", "C: RCPT TO:<ola@example.com>"};
@@ -99,21 +91,21 @@ const std::vector<Case> Cases = {
      false, false},
     {"ResetAfterEhlo", {"S: 220 hi", "C: EHLO klient", "RESET"}, Step::Open, Outcome::SocketError, -1,
      false, false},
-    {"CloseAfterMail", Script({Ehlo, Mail, {"CLOSE"}}), Step::Deliver, Outcome::ClosedGracefully, 0, false,
+    {"CloseAfterMail", JoinScript({Ehlo, Mail, {"CLOSE"}}), Step::Deliver, Outcome::ClosedGracefully, 0, false,
      false},
-    {"CloseAfterDataReply", Script({Ehlo, Mail, Rcpt, {"S: 250 ok", "C: DATA", "S: 354 go", "CLOSE"}}),
+    {"CloseAfterDataReply", JoinScript({Ehlo, Mail, Rcpt, {"S: 250 ok", "C: DATA", "S: 354 go", "CLOSE"}}),
      Step::Deliver, Outcome::ClosedGracefully, 0, false, false},
     // 200,000 body lines (several flushes of gathered output) and a server
     // that aborts after reading a few of them: the next send fails.
     {"ResetInTheMiddleOfTheMessage",
-     Script({Ehlo, Mail, Rcpt, {"S: 250 ok", "C: DATA", "S: 354 go", "C: *", "C: *", "RESET"}}),
+     JoinScript({Ehlo, Mail, Rcpt, {"S: 250 ok", "C: DATA", "S: 354 go", "C: *", "C: *", "RESET"}}),
      Step::Deliver, Outcome::SocketError, -1, false, false, maSplit, 200000},
-    {"Reply421ToMail", Script({Ehlo, Mail, {"S: 421 shutting down", "CLOSE"}}), Step::Deliver,
+    {"Reply421ToMail", JoinScript({Ehlo, Mail, {"S: 421 shutting down", "CLOSE"}}), Step::Deliver,
      Outcome::ReplyError, 421, true, true},
-    {"Reply421ToRcpt", Script({Ehlo, Mail, Rcpt, {"S: 421 shutting down", "CLOSE"}}), Step::Deliver,
+    {"Reply421ToRcpt", JoinScript({Ehlo, Mail, Rcpt, {"S: 421 shutting down", "CLOSE"}}), Step::Deliver,
      Outcome::ReplyError, 421, true, true},
     {"Reply421AfterDot",
-     Script({Ehlo, Mail, Rcpt, {"S: 250 ok", "C: DATA", "S: 354 go", "UNTIL: .", "S: 421 gone", "CLOSE"}}),
+     JoinScript({Ehlo, Mail, Rcpt, {"S: 250 ok", "C: DATA", "S: 354 go", "UNTIL: .", "S: 421 gone", "CLOSE"}}),
      Step::Deliver, Outcome::ReplyError, 421, true, true},
     {"RepliesOneByteAtATime",
      {"S1: 220-slow", "S1: 220 server", "C: EHLO klient", "S1: 250-x", "S1: 250 AUTH LOGIN", "C: RSET",

@@ -22,14 +22,6 @@ int ReplyError(const std::function<void()>& action)
     return 0;
 }
 
-std::vector<std::string> Script(std::initializer_list<std::vector<std::string>> pieces)
-{
-    std::vector<std::string> all;
-    for (const auto& piece : pieces)
-        all.insert(all.end(), piece.begin(), piece.end());
-    return all;
-}
-
 const std::vector<std::string> Ehlo = {"S: 220 smtp.example ESMTP", "C: EHLO klient",
                                        "S: 250-smtp.example", "S: 250 AUTH LOGIN"};
 // AUTH LOGIN as user "jan", password "tajne".
@@ -107,14 +99,14 @@ const std::vector<Case> Cases = {
          smtp.HeloName.clear();
          smtp.OpenLink();
      }},
-    {"SecondOpenLeavesTheConnectionAlone", Script({Ehlo, {"C: NOOP", "S: 250 still here"}, Quit}),
+    {"SecondOpenLeavesTheConnectionAlone", JoinScript({Ehlo, {"C: NOOP", "S: 250 still here"}, Quit}),
      [](TIdSMTP& smtp, TIdMessage&) {
          smtp.OpenLink();
          EXPECT_THROW(smtp.OpenLink(), EIdAlreadyConnected);
          EXPECT_EQ(smtp.IssueCommand("NOOP", int16_t(250)), 250);
      }},
     {"SignInWithEmptyUserSendsEmptyLine",
-     Script({Ehlo, {"C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6", "C: ", "S: 334 UGFzc3dvcmQ6", "C: dGFqbmU=",
+     JoinScript({Ehlo, {"C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6", "C: ", "S: 334 UGFzc3dvcmQ6", "C: dGFqbmU=",
                     "S: 235 ok"},
              Quit}),
      [](TIdSMTP& smtp, TIdMessage&) {
@@ -124,7 +116,7 @@ const std::vector<Case> Cases = {
          EXPECT_TRUE(smtp.SignIn());
          EXPECT_TRUE(smtp.SignedIn);
      }},
-    {"AuthLoginRefused", Script({Ehlo, {"C: AUTH LOGIN", "S: 504 5.5.4 unrecognized"}, Quit}),
+    {"AuthLoginRefused", JoinScript({Ehlo, {"C: AUTH LOGIN", "S: 504 5.5.4 unrecognized"}, Quit}),
      [](TIdSMTP& smtp, TIdMessage&) {
          smtp.SetAuthenticationType(atLogin);
          smtp.OpenLink();
@@ -132,14 +124,14 @@ const std::vector<Case> Cases = {
          EXPECT_FALSE(smtp.SignedIn);
          EXPECT_TRUE(smtp.IsOpen());
      }},
-    {"SignInWithAtNoneSendsNothing", Script({Ehlo, Quit}),
+    {"SignInWithAtNoneSendsNothing", JoinScript({Ehlo, Quit}),
      [](TIdSMTP& smtp, TIdMessage&) {
          smtp.OpenLink();
          EXPECT_FALSE(smtp.SignIn());
          EXPECT_TRUE(smtp.SignedIn);
      }},
     {"DeliverSignsInOnceBetweenRsetAndMail",
-     Script({Ehlo, {"C: RSET", "S: 250 ok"}, Login,
+     JoinScript({Ehlo, {"C: RSET", "S: 250 ok"}, Login,
              {"C: MAIL FROM:<ala@example.com>", "S: 250 ok", "C: RCPT TO:<ola@example.com>", "S: 250 ok"},
              Data, Envelope, Data, Quit}),
      [](TIdSMTP& smtp, TIdMessage& message) {
@@ -150,7 +142,7 @@ const std::vector<Case> Cases = {
          smtp.DeliverMessage(message);
      }},
     {"NoSignInWhenLoginIsNotOffered",
-     Script({{"S: 220 hi", "C: EHLO klient", "S: 250 AUTH PLAIN"}, Envelope, Data, Quit}),
+     JoinScript({{"S: 220 hi", "C: EHLO klient", "S: 250 AUTH PLAIN"}, Envelope, Data, Quit}),
      [](TIdSMTP& smtp, TIdMessage& message) {
          smtp.SetAuthenticationType(atLogin);
          smtp.OpenLink();
@@ -158,7 +150,7 @@ const std::vector<Case> Cases = {
          EXPECT_FALSE(smtp.SignedIn);
      }},
     {"RefusedRecipientStopsBeforeData",
-     Script({Ehlo, Envelope, {"C: RCPT TO:<ewa@example.com>", "S: 550 5.1.1 no such user"}, Quit}),
+     JoinScript({Ehlo, Envelope, {"C: RCPT TO:<ewa@example.com>", "S: 550 5.1.1 no such user"}, Quit}),
      [](TIdSMTP& smtp, TIdMessage& message) {
          message.Recipients.Add().Address = "ewa@example.com";
          smtp.OpenLink();
@@ -166,7 +158,7 @@ const std::vector<Case> Cases = {
          EXPECT_TRUE(smtp.IsOpen());
      }},
     {"RecipientsCcBccInOrderAnd251",
-     Script({Ehlo,
+     JoinScript({Ehlo,
              {"C: RSET", "S: 421 any code will do", "C: MAIL FROM:<ala@example.com>", "S: 250 ok",
               "C: RCPT TO:<ola@example.com>", "S: 251 will forward", "C: RCPT TO:<cc@example.com>",
               "S: 250 ok", "C: RCPT TO:<bcc@example.com>", "S: 250 ok"},
@@ -179,7 +171,7 @@ const std::vector<Case> Cases = {
          smtp.DeliverMessage(message);
      }},
     {"EmptySenderAddress",
-     Script({Ehlo, {"C: RSET", "S: 250 ok", "C: MAIL FROM:<>", "S: 250 ok", "C: RCPT TO:<ola@example.com>",
+     JoinScript({Ehlo, {"C: RSET", "S: 250 ok", "C: MAIL FROM:<>", "S: 250 ok", "C: RCPT TO:<ola@example.com>",
                     "S: 250 ok"},
              Data, Quit}),
      [](TIdSMTP& smtp, TIdMessage& message) {
@@ -187,19 +179,19 @@ const std::vector<Case> Cases = {
          smtp.OpenLink();
          smtp.DeliverMessage(message);
      }},
-    {"RefusedEndOfData", Script({Ehlo, Envelope, {"C: DATA", "S: 354 go", "UNTIL: .", "S: 552 too big"}, Quit}),
+    {"RefusedEndOfData", JoinScript({Ehlo, Envelope, {"C: DATA", "S: 354 go", "UNTIL: .", "S: 552 too big"}, Quit}),
      [](TIdSMTP& smtp, TIdMessage& message) {
          smtp.OpenLink();
          EXPECT_EQ(ReplyError([&] { smtp.DeliverMessage(message); }), 552);
      }},
-    {"LineBreakInAddressSendsNothing", Script({Ehlo, Quit}),
+    {"LineBreakInAddressSendsNothing", JoinScript({Ehlo, Quit}),
      [](TIdSMTP& smtp, TIdMessage& message) {
          message.Recipients.Add().Address = "x@example.com>\r\nRCPT TO:<spy@example.com";
          smtp.OpenLink();
          EXPECT_THROW(smtp.DeliverMessage(message), EIdSMTPLineBreakInArgument);
      }},
     {"VrfyAndExpn",
-     Script({Ehlo, {"C: VRFY ola", "S: 250-Ola <ola@example.com>", "S: 250 more", "C: EXPN lista",
+     JoinScript({Ehlo, {"C: VRFY ola", "S: 250-Ola <ola@example.com>", "S: 250 more", "C: EXPN lista",
                     "S: 550 no"},
              Quit}),
      [](TIdSMTP& smtp, TIdMessage&) {
@@ -281,7 +273,7 @@ TEST(IdSMTP, MessageTextCarriesTheMailAgent)
 {
     for (const std::string agent : {"Listowiec", ""}) {
         SCOPED_TRACE(agent);
-        ScriptedServer server(Script({Ehlo, Envelope, Data, Quit}));
+        ScriptedServer server(JoinScript({Ehlo, Envelope, Data, Quit}));
         TIdSMTP smtp;
         smtp.Host = "127.0.0.1";
         smtp.Port = server.Port();

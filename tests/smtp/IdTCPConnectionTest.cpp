@@ -18,12 +18,6 @@ struct Wired {
     TIdTCPConnection connection;
 };
 
-void FeedBytewise(RecordingIOHandler& wire, const std::string& bytes)
-{
-    for (char c : bytes)
-        wire.Feed(std::string(1, c));
-}
-
 } // namespace
 
 TEST(IdTCPConnection, RepliesAreParsedWholeAndInPieces)
@@ -48,7 +42,7 @@ TEST(IdTCPConnection, RepliesAreParsedWholeAndInPieces)
             SCOPED_TRACE(c.input + (bytewise ? " (one byte a read)" : ""));
             Wired w;
             if (bytewise)
-                FeedBytewise(w.wire, c.input);
+                w.wire.FeedBytewise(c.input);
             else
                 w.wire.Feed(c.input);
             w.connection.ReadReply();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,20 +53,17 @@ AiosmtpdServer::AiosmtpdServer(AiosmtpdOptions opts) : options(std::move(opts)) 
 AiosmtpdServer::~AiosmtpdServer()
 {
     Stop();
-    if (!directory.empty()) {
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
-    }
 }
 
 bool AiosmtpdServer::Start()
 {
-    char pattern[] = "/tmp/lw-aiosmtpd-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    try {
+        katalog = std::make_unique<TKatalogTymczasowy>("lw-aiosmtpd");
+    } catch (const std::exception&) {
         error = "cannot create a temporary directory";
         return false;
     }
-    directory = pattern;
+    directory = katalog->Sciezka().string();
     const std::string portFile = directory + "/port";
     const std::string script = std::string(LW_SOURCE_DIR) + "/tests/support/aiosmtpd_server.py";
     std::vector<std::string> args = {LW_PYTHON, "-u", script, "--port-file", portFile,

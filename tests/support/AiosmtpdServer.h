@@ -8,9 +8,12 @@
 //   ...
 //   auto messages = server.Messages();   // in the order received
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "support/KatalogTymczasowy.h"
 
 struct AiosmtpdOptions {
     std::string login;                  // "user:password" enables AUTH LOGIN; empty: no AUTH
@@ -44,6 +47,7 @@ public:
 
 private:
     AiosmtpdOptions options;
+    std::unique_ptr<TKatalogTymczasowy> katalog;
     std::string directory;
     std::string error;
     pid_t pid = -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "smtp/IdStack.h"
+
 RecordingIOHandler::RecordingIOHandler(const std::vector<std::string>& script)
     : FSteps(ParseScript(script)), FScripted(!script.empty())
 {
@@ -13,6 +15,12 @@ void RecordingIOHandler::Feed(const std::string& bytes)
 {
     if (!bytes.empty())
         FInput.push_back({Chunk::Data, bytes, 0});
+}
+
+void RecordingIOHandler::FeedBytewise(const std::string& bytes)
+{
+    for (char c : bytes)
+        Feed(std::string(1, c));
 }
 
 void RecordingIOHandler::FeedClose()
@@ -36,14 +44,13 @@ void RecordingIOHandler::RunServerSteps()
             Feed(step.text);
             break;
         case ScriptStep::SendSlowly:
-            for (char c : step.text)
-                Feed(std::string(1, c));
+            FeedBytewise(step.text);
             break;
         case ScriptStep::Close:
             FeedClose();
             break;
         case ScriptStep::Reset:
-            FeedError(10054);
+            FeedError(Id_WSAECONNRESET);
             break;
         default:
             break;
@@ -54,15 +61,10 @@ void RecordingIOHandler::RunServerSteps()
 
 void RecordingIOHandler::TakeClientLines()
 {
-    std::size_t lf;
-    while ((lf = FLinePending.find('\n')) != std::string::npos) {
-        std::string line = FLinePending.substr(0, lf);
-        FLinePending.erase(0, lf + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    std::string line;
+    while (TakeLine(FLinePending, FLineStart, line)) {
         if (!FScripted)
             continue;
-        ClientLines.push_back(line);
         if (FStep >= FSteps.size()) {
             Mismatches.push_back("unexpected client line '" + line + "' after the script");
             continue;
@@ -84,7 +86,6 @@ void RecordingIOHandler::TakeClientLines()
 
 bool RecordingIOHandler::WaitReadable(int32_t ms)
 {
-    ++WaitCalls;
     LastWaitMs = ms;
     if (FInput.empty() && FScripted)
         Mismatches.push_back("the client waits for input the script does not give");

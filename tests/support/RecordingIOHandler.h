@@ -31,16 +31,16 @@ public:
     explicit RecordingIOHandler(const std::vector<std::string>& script = {});
 
     void Feed(const std::string& bytes);
+    // One chunk per byte: the input arrives in pieces.
+    void FeedBytewise(const std::string& bytes);
     void FeedClose();
     void FeedError(int32_t code);
 
     std::string Sent;                      // every byte accepted
     std::vector<std::string> SendCalls;    // what each SendFrom call accepted
-    std::vector<std::string> ClientLines;  // client lines the script compared
     std::vector<std::string> Mismatches;
     int32_t MaxAccept = 0;   // > 0: each SendFrom accepts at most this many bytes
     int32_t SendError = 0;   // != 0: SendFrom fails with this socket error
-    int32_t WaitCalls = 0;   // WaitReadable calls
     int32_t LastWaitMs = 0;  // the ms of the last WaitReadable
 
     // True when every step of the script has run.
@@ -64,6 +64,7 @@ private:
     std::vector<ScriptStep> FSteps;
     std::size_t FStep = 0;
     bool FScripted = false;
-    std::string FLinePending;
+    std::string FLinePending; // sent, not yet cut into a line (from FLineStart)
+    std::size_t FLineStart = 0;
     int32_t FError = 0;
 };

@@ -62,3 +62,27 @@ bool LineMatches(const std::string& expected, const std::string& line)
         return line.compare(0, expected.size() - 1, expected, 0, expected.size() - 1) == 0;
     return line == expected;
 }
+
+std::vector<std::string> JoinScript(std::initializer_list<std::vector<std::string>> pieces)
+{
+    std::vector<std::string> all;
+    for (const auto& piece : pieces)
+        all.insert(all.end(), piece.begin(), piece.end());
+    return all;
+}
+
+bool TakeLine(std::string& pending, std::size_t& start, std::string& line)
+{
+    const std::size_t lf = pending.find('\n', start);
+    if (lf == std::string::npos)
+        return false;
+    line.assign(pending, start, lf - start);
+    start = lf + 1;
+    if (start > 65536 || start == pending.size()) {
+        pending.erase(0, start);
+        start = 0;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}

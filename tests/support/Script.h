@@ -18,6 +18,8 @@
 //   "RESET"        server aborts the connection (RST: SO_LINGER 0)
 // After the last step the server keeps reading until the client closes.
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,3 +36,11 @@ std::vector<ScriptStep> ParseScript(const std::vector<std::string>& lines);
 
 // True when a received line satisfies an expectation ("*" suffix = prefix).
 bool LineMatches(const std::string& expected, const std::string& line);
+
+// The pieces one after the other, for scripts assembled from shared parts.
+std::vector<std::string> JoinScript(std::initializer_list<std::vector<std::string>> pieces);
+
+// Cuts the next LF-ended line from pending, starting at start, without its
+// CR LF (or LF); false when no whole line is there yet. Consumed bytes are
+// dropped from pending now and then, so start stays small.
+bool TakeLine(std::string& pending, std::size_t& start, std::string& line);

@@ -84,12 +84,6 @@ std::string ScriptedServer::Received() const
     return FReceived;
 }
 
-std::vector<std::string> ScriptedServer::ClientLines() const
-{
-    std::lock_guard<std::mutex> guard(FMutex);
-    return FLines;
-}
-
 std::vector<std::string> ScriptedServer::Mismatches() const
 {
     std::lock_guard<std::mutex> guard(FMutex);
@@ -113,34 +107,29 @@ bool ScriptedServer::WaitInput(int timeoutMs)
     return rc > 0 && entries[1].revents == 0 && entries[0].revents != 0;
 }
 
+// Waits for and receives more client bytes, recording them; false on close,
+// stop or time-out.
+bool ScriptedServer::ReceiveMore()
+{
+    if (!WaitInput(FReadTimeoutMs))
+        return false;
+    char buffer[65536];
+    const ssize_t n = recv(FConn, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return false;
+    FPending.append(buffer, static_cast<std::size_t>(n));
+    std::lock_guard<std::mutex> guard(FMutex);
+    FReceived.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
 // Reads one client line; false on close, stop or time-out.
 bool ScriptedServer::ReadLine(std::string& line)
 {
-    while (true) {
-        const std::size_t lf = FPending.find('\n', FPendingStart);
-        if (lf != std::string::npos) {
-            line = FPending.substr(FPendingStart, lf - FPendingStart);
-            FPendingStart = lf + 1;
-            if (FPendingStart > 65536 || FPendingStart == FPending.size()) {
-                FPending.erase(0, FPendingStart);
-                FPendingStart = 0;
-            }
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::lock_guard<std::mutex> guard(FMutex);
-            FLines.push_back(line);
-            return true;
-        }
-        if (!WaitInput(FReadTimeoutMs))
+    while (!TakeLine(FPending, FPendingStart, line))
+        if (!ReceiveMore())
             return false;
-        char buffer[65536];
-        const ssize_t n = recv(FConn, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return false;
-        FPending.append(buffer, static_cast<std::size_t>(n));
-        std::lock_guard<std::mutex> guard(FMutex);
-        FReceived.append(buffer, static_cast<std::size_t>(n));
-    }
+    return true;
 }
 
 void ScriptedServer::SendAll(const std::string& bytes, bool slowly)
@@ -223,13 +212,7 @@ void ScriptedServer::Run()
     }
     // Record whatever else the client sends until it closes.
     if (FConn >= 0) {
-        char buffer[65536];
-        while (WaitInput(FReadTimeoutMs)) {
-            const ssize_t n = recv(FConn, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            std::lock_guard<std::mutex> guard(FMutex);
-            FReceived.append(buffer, static_cast<std::size_t>(n));
+        while (ReceiveMore()) {
         }
         close(FConn);
         FConn = -1;

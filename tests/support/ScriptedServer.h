@@ -35,14 +35,13 @@ public:
     bool WaitFinished(int timeoutMs = 5000);
     // Every byte received so far.
     std::string Received() const;
-    // The client lines that Expect/Until steps read, in order.
-    std::vector<std::string> ClientLines() const;
     // One text per deviation from the script ("step 'C: RSET': got 'NOOP'").
     std::vector<std::string> Mismatches() const;
 
 private:
     void Run();
     bool ReadLine(std::string& line);
+    bool ReceiveMore();
     bool WaitInput(int timeoutMs);
     void SendAll(const std::string& bytes, bool slowly);
     void Mismatch(const std::string& text);
@@ -59,7 +58,6 @@ private:
     std::atomic<bool> FFinished{false};
     mutable std::mutex FMutex;
     std::string FReceived;
-    std::vector<std::string> FLines;
     std::vector<std::string> FMismatches;
 };
 
