@@ -16,6 +16,7 @@
 #include "cli/TekstCli.h"
 #include "cli/Terminal.h"
 #include "cli/WidokTerminala.h"
+#include "core/Instalacja.h"
 #include "core/KlientIdSMTP.h"
 #include "core/Linie.h"
 #include "core/Ustawienia.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
     }
 
     // The settings, the archive and the sound: the given directory, or where
-    // the window keeps them.
+    // the window keeps them (and, as there, the user's own Koniec.wav beside
+    // the settings before the installed one).
     fs::path katalogUstawien;
     fs::path katalogDzwieku;
     if (argumenty.Katalog) {
@@ -76,8 +78,8 @@ int main(int argc, char** argv)
         fs::path program = fs::read_symlink("/proc/self/exe", blad);
         if (blad || program.empty())
             return Odmowa(TekstCli::BrakKataloguProgramu);
-        katalogDzwieku = program.parent_path();
-        katalogUstawien = KatalogUstawien(katalogDzwieku);
+        katalogUstawien = KatalogUstawien(program.parent_path());
+        katalogDzwieku = KatalogDzwieku(katalogUstawien, KatalogDanych(program.parent_path()));
     }
 
     std::string tresc;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Instalacja.h"
 #include "core/PlikIni.h"
 
 #ifndef LISTOWIEC_KEY_PHRASE
@@ -212,7 +213,7 @@ void ZapiszZalacznik(const std::filesystem::path& katalog, const TDolaczData& d)
 
 std::filesystem::path KatalogUstawien(const std::filesystem::path& katalogProgramu)
 {
-    if (::access(katalogProgramu.c_str(), W_OK) == 0)
+    if (!ProgramWspolny(katalogProgramu) && ::access(katalogProgramu.c_str(), W_OK) == 0)
         return katalogProgramu;
 
     std::filesystem::path baza;

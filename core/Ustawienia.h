@@ -79,6 +79,7 @@ std::string ZakodujSygnature(const std::string& sygnatura);
 std::string OdkodujSygnature(const std::string& wartosc);
 
 // Where the settings and the archive live: the program directory when the
-// user may write there, else $XDG_CONFIG_HOME/Listowiec (by default
+// user may write there and the program is not one installed for everyone
+// (see ProgramWspolny), else $XDG_CONFIG_HOME/Listowiec (by default
 // ~/.config/Listowiec), created with mode 0700 when missing.
 std::filesystem::path KatalogUstawien(const std::filesystem::path& katalogProgramu);

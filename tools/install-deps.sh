@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
-             clang libclang-rt-14-dev)
+             clang libclang-rt-14-dev
+             dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/Instalacja.h"
 #include "core/Ustawienia.h"
 #include "ui/Aplikacja.h"
 #include "ui/Glowny.h"
@@ -33,16 +34,17 @@ int main(int argc, char** argv)
     aplikacja.setWindowIcon(IkonaProgramu());
 
     try {
-        // Where the settings live is decided once, here: beside the program
-        // when the user may write there, else in the user's configuration
-        // directory.
+        // Where the settings live is decided once, here: beside a program
+        // of the user's own when the user may write there, else in the
+        // user's configuration directory. The help page and the sound lie
+        // beside the program or, installed for everyone, in share/listowiec.
         const std::filesystem::path katalogProgramu =
             QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
         const std::filesystem::path katalogUstawien = KatalogUstawien(katalogProgramu);
 
         // The order matters: the main window restores its state first, then
         // the settings dialog, the about box and the attachment dialog.
-        TGlowna glowna(katalogProgramu, katalogUstawien);
+        TGlowna glowna(KatalogDanych(katalogProgramu), katalogUstawien);
         auto konfig = std::make_unique<TKonfig>(katalogUstawien, &glowna);
         auto info = std::make_unique<TInfo>(&glowna);
         auto dolacz = std::make_unique<TDolacz>(katalogUstawien, &glowna);

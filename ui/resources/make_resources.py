@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the button pictures and the program icon and synthesises the two
-sounds that ship with Listowiec. Only the standard library is used, so the
+sounds that ship with Listowiec (icons/listowiec.svg is the same icon drawn
+by hand as a scalable picture). Only the standard library is used, so the
 files can be remade on any machine:
 
     python3 ui/resources/make_resources.py

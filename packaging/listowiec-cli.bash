@@ -1,0 +1,35 @@
+# Bash completion for listowiec-cli.
+
+_listowiec_cli()
+{
+    # Every option that `listowiec-cli --help` lists, in its order.
+    local options="--dir --body --subject --port --help --version"
+
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
+    # breaks words.
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    local IFS=$'\n'
+    # The value an option takes.
+    case $prev in
+        --dir)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -d -- "$cur"))
+            return ;;
+        --body)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+        --subject | --port)
+            COMPREPLY=()
+            return ;;
+    esac
+    IFS=$' \t\n'
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+}
+complete -F _listowiec_cli listowiec-cli
