@@ -20,8 +20,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-step() { echo "== $*"; }
+step() { echo "== [${SECONDS}s] $*"; }
 fail() { echo "FAIL: $*"; exit 1; }
+[[ $EUID == 0 ]] || fail "run as root: the test installs the package on this machine"
 
 step "cpack"
 cpack --config "$build/CPackConfig.cmake" -B "$build/package" >"$work/cpack.log" || { cat "$work/cpack.log"; fail cpack; }
@@ -86,4 +87,4 @@ while IFS= read -r path; do
     dpkg -S "$path" >/dev/null 2>&1 || { echo "left behind: $path"; left=1; }
 done <<<"$files"
 [[ $left == 0 ]] || fail "the package left files in /usr"
-echo "package test passed"
+echo "package test passed in ${SECONDS}s"
