@@ -112,18 +112,24 @@ void UstawOdbiorcow(TIdMessage& list, const std::string& linia)
     list.Recipients.SetAddressesText(linia);
 }
 
+void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
+                     const std::string& tresc, const std::string& sygnatura)
+{
+    std::string tekst = tresc;
+    if (konfig.DolaczajSygnature)
+        tekst += "\r\n" + sygnatura;
+    if (konfig.Kodowanie == 0)
+        tekst = ZamienNaIso(tekst);
+    list.Subject = temat;
+    list.Body = PodzielNaLinie(tekst, false);
+}
+
 void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigData& konfig,
                         const TGlownaData& glowna, const TDolaczData& dolacz,
                         const std::string& tresc)
 {
     list.ResetContent();
     list.ResetHeaderFields();
-
-    std::string tekst = tresc;
-    if (konfig.DolaczajSygnature)
-        tekst += "\r\n" + konfig.Sygnatura;
-    if (konfig.Kodowanie == 0)
-        tekst = ZamienNaIso(tekst);
 
     list.ContentTransferEncoding = "8bit";
     if (glowna.Wysoki)
@@ -135,9 +141,8 @@ void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigDa
     list.From.Address = konfig.OdAdres;
     list.From.Name = konfig.OdNazwa;
     list.ReplyTo.SetAddressesText(konfig.OdAdres);
-    list.Subject = glowna.Temat;
     list.CharSet.clear();   // the charset is part of ContentType below
-    list.Body = PodzielNaLinie(tekst, false);
+    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura);
     list.ContentType = TypMime(konfig.TypZawartosci) + "; charset=" + NazwaKodowania(konfig.Kodowanie);
     list.SetEncoding(meMIME);
 

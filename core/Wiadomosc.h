@@ -18,6 +18,12 @@ void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigDa
                         const TGlownaData& glowna, const TDolaczData& dolacz,
                         const std::string& tresc);
 
+// The part of the message that differs between recipients of a personal
+// mailing: the subject, and the body made from the body text and the
+// signature (appended when konfig says so) as PrzygotujWiadomosc makes it.
+void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
+                     const std::string& tresc, const std::string& sygnatura);
+
 // Windows-1250 text to ISO-8859-2: every character both code pages share
 // gets its ISO-8859-2 byte, every other one a plain ASCII look-alike (so the
 // result may be longer than the input).

@@ -1,0 +1,54 @@
+#include "core/ListyOsobiste.h"
+
+#include "core/Wiadomosc.h"
+#include "message/IdMessage.h"
+
+namespace {
+
+// The content types whose text is markup (HTML, SGML, XML), where a value
+// must be escaped to read as typed.
+bool Znaczniki(int typ)
+{
+    const std::string mime = TypMime(typ);
+    return mime == "text/html" || mime == "text/sgml" || mime == "text/xml";
+}
+
+} // namespace
+
+TListyOsobiste::TListyOsobiste(const TKonfigData& konfig, const std::string& temat,
+                               const std::string& tresc, const TOdbiorcy& odbiorcy)
+    : konfig(konfig), odbiorcy(odbiorcy), temat(temat), tresc(tresc),
+      sygnatura(konfig.DolaczajSygnature ? konfig.Sygnatura : std::string()),
+      wTresci(Znaczniki(konfig.TypZawartosci) ? TWstawianie::Znaczniki : TWstawianie::Tekst),
+      osobiste(this->temat.MaPola() || this->tresc.MaPola() || sygnatura.MaPola())
+{
+    this->temat.Powiaz(odbiorcy);
+    this->tresc.Powiaz(odbiorcy);
+    sygnatura.Powiaz(odbiorcy);
+}
+
+std::vector<TBladPola> TListyOsobiste::Sprawdz() const
+{
+    if (!osobiste)
+        return {};
+    return SprawdzPola({&temat, &tresc, &sygnatura}, odbiorcy);
+}
+
+std::string TListyOsobiste::Temat(std::size_t wiersz) const
+{
+    return temat.Wypelnij(odbiorcy, wiersz, TWstawianie::Naglowek);
+}
+
+std::string TListyOsobiste::Tresc(std::size_t wiersz) const
+{
+    return tresc.Wypelnij(odbiorcy, wiersz, wTresci);
+}
+
+void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
+{
+    if (osobiste)
+        UstawTekstListu(list, konfig, Temat(wiersz), Tresc(wiersz),
+                        konfig.DolaczajSygnature ? sygnatura.Wypelnij(odbiorcy, wiersz, wTresci)
+                                                 : konfig.Sygnatura);
+    UstawOdbiorcow(list, odbiorcy.Wiersze().at(wiersz).Wpis);
+}

@@ -1,0 +1,231 @@
+#include "core/Odbiorcy.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+#include "core/Csv.h"
+#include "core/Linie.h"
+#include "message/IdEMailAddress.h"
+
+namespace {
+
+bool PoprawneUtf8(const std::string& t, bool& nieAscii)
+{
+    nieAscii = false;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        nieAscii = true;
+        std::size_t dalsze;
+        unsigned int kod;
+        if (c >= 0xC2 && c <= 0xDF) {
+            dalsze = 1;
+            kod = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            dalsze = 2;
+            kod = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            dalsze = 3;
+            kod = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + dalsze >= t.size())
+            return false;
+        for (std::size_t k = 1; k <= dalsze; ++k) {
+            unsigned char d = static_cast<unsigned char>(t[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            kod = (kod << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((dalsze == 2 && kod < 0x800) || (dalsze == 3 && (kod < 0x10000 || kod > 0x10FFFF))
+            || (kod >= 0xD800 && kod <= 0xDFFF))
+            return false;
+        i += dalsze + 1;
+    }
+    return true;
+}
+
+std::string Utf8NaWindows1250(const std::string& tekst)
+{
+    iconv_t cd = ::iconv_open("WINDOWS-1250//TRANSLIT", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return tekst;
+    std::string wynik;
+    wynik.reserve(tekst.size());
+    char* wej = const_cast<char*>(tekst.data());
+    std::size_t wejDl = tekst.size();
+    char bufor[4096];
+    while (wejDl > 0) {
+        char* wyj = bufor;
+        std::size_t wyjDl = sizeof bufor;
+        std::size_t r = ::iconv(cd, &wej, &wejDl, &wyj, &wyjDl);
+        int blad = errno;
+        wynik.append(bufor, static_cast<std::size_t>(wyj - bufor));
+        if (r != static_cast<std::size_t>(-1) || blad == E2BIG)
+            continue;
+        if (blad != EILSEQ && blad != EINVAL)
+            break;
+        // A character without even a look-alike: one "?" for the whole
+        // character, not one per byte.
+        wynik += '?';
+        do {
+            ++wej;
+            --wejDl;
+        } while (wejDl > 0 && (static_cast<unsigned char>(*wej) & 0xC0) == 0x80);
+    }
+    ::iconv_close(cd);
+    return wynik;
+}
+
+bool Pusty(const TRekordCsv& rekord)
+{
+    for (const std::string& pole : rekord.Pola)
+        if (!pole.empty())
+            return false;
+    return true;
+}
+
+bool NazwaKolumnyAdresu(const std::string& klucz)
+{
+    return klucz == "email" || klucz == "e-mail" || klucz == "adres" || klucz == "adres email"
+           || klucz == "adres e-mail";
+}
+
+} // namespace
+
+std::string TekstProgramu(const std::string& bajty)
+{
+    std::string tekst = bajty.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bajty.substr(3) : bajty;
+    bool nieAscii = false;
+    if (PoprawneUtf8(tekst, nieAscii) && nieAscii)
+        return Utf8NaWindows1250(tekst);
+    return tekst;
+}
+
+std::string KluczNazwy(const std::string& nazwa)
+{
+    // Polish letters in UTF-8 (two bytes each) and in Windows-1250.
+    struct TLitera { const char* utf8; unsigned char w1250; char baza; };
+    static const TLitera litery[] = {
+        {"\xC4\x85", 0xB9, 'a'}, {"\xC4\x84", 0xA5, 'a'}, {"\xC4\x87", 0xE6, 'c'},
+        {"\xC4\x86", 0xC6, 'c'}, {"\xC4\x99", 0xEA, 'e'}, {"\xC4\x98", 0xCA, 'e'},
+        {"\xC5\x82", 0xB3, 'l'}, {"\xC5\x81", 0xA3, 'l'}, {"\xC5\x84", 0xF1, 'n'},
+        {"\xC5\x83", 0xD1, 'n'}, {"\xC3\xB3", 0xF3, 'o'}, {"\xC3\x93", 0xD3, 'o'},
+        {"\xC5\x9B", 0x9C, 's'}, {"\xC5\x9A", 0x8C, 's'}, {"\xC5\xBA", 0x9F, 'z'},
+        {"\xC5\xB9", 0x8F, 'z'}, {"\xC5\xBC", 0xBF, 'z'}, {"\xC5\xBB", 0xAF, 'z'},
+    };
+    std::size_t od = nazwa.find_first_not_of(" \t");
+    std::size_t doKonca = nazwa.find_last_not_of(" \t");
+    std::string klucz;
+    if (od == std::string::npos)
+        return klucz;
+    for (std::size_t i = od; i <= doKonca; ++i) {
+        unsigned char c = static_cast<unsigned char>(nazwa[i]);
+        if (c >= 'A' && c <= 'Z') {
+            klucz += static_cast<char>(c - 'A' + 'a');
+            continue;
+        }
+        if (c < 0x80) {
+            klucz += static_cast<char>(c);
+            continue;
+        }
+        char baza = 0;
+        for (const TLitera& l : litery) {
+            if (i + 1 <= doKonca && nazwa.compare(i, 2, l.utf8) == 0) {
+                baza = l.baza;
+                ++i;
+                break;
+            }
+        }
+        if (baza == 0)
+            for (const TLitera& l : litery)
+                if (c == l.w1250)
+                    baza = l.baza;
+        klucz += baza != 0 ? baza : static_cast<char>(c);
+    }
+    return klucz;
+}
+
+TOdbiorcy TOdbiorcy::ZPliku(const std::string& bajty)
+{
+    TOdbiorcy odbiorcy;
+
+    // A table announces itself by its header row naming an address column;
+    // no line of a plain list ever reads just "email" or "adres".
+    std::string tekst = TekstProgramu(bajty);
+    char separator = WykryjSeparator(tekst);
+    TTabelaCsv csv = CzytajCsv(tekst, separator);
+    int adres = -1;
+    if (!csv.Rekordy.empty()) {
+        const std::vector<std::string>& naglowek = csv.Rekordy.front().Pola;
+        for (std::size_t k = 0; k < naglowek.size() && adres < 0; ++k)
+            if (NazwaKolumnyAdresu(KluczNazwy(naglowek[k])))
+                adres = static_cast<int>(k);
+    }
+
+    if (adres < 0) {
+        // The plain list: exactly the lines the program always sent to.
+        std::vector<std::string> linie = PodzielNaLinie(bajty, true);
+        odbiorcy.kolumny = {"nazwa", "adres"};
+        odbiorcy.wiersze.reserve(linie.size());
+        for (std::size_t i = 0; i < linie.size(); ++i)
+            odbiorcy.wiersze.push_back({i + 1, std::move(linie[i]), {}});
+        return odbiorcy;
+    }
+
+    odbiorcy.tabela = true;
+    odbiorcy.kolumnaAdresu = adres;
+    odbiorcy.otwartyCudzyslow = csv.OtwartyCudzyslow;
+    odbiorcy.kolumny = std::move(csv.Rekordy.front().Pola);
+    const std::size_t szerokosc = odbiorcy.kolumny.size();
+    for (std::size_t r = 1; r < csv.Rekordy.size(); ++r) {
+        TRekordCsv& rekord = csv.Rekordy[r];
+        if (Pusty(rekord))
+            continue;
+        rekord.Pola.resize(szerokosc);   // short rows have empty cells; extra cells have no name
+        TOdbiorca odbiorca;
+        odbiorca.Linia = rekord.Linia;
+        odbiorca.Wpis = rekord.Pola[static_cast<std::size_t>(adres)];
+        odbiorca.Wartosci = std::move(rekord.Pola);
+        odbiorcy.wiersze.push_back(std::move(odbiorca));
+    }
+    return odbiorcy;
+}
+
+int TOdbiorcy::Kolumna(const std::string& nazwa) const
+{
+    const std::string klucz = KluczNazwy(nazwa);
+    for (std::size_t k = 0; k < kolumny.size(); ++k)
+        if (KluczNazwy(kolumny[k]) == klucz)
+            return static_cast<int>(k);
+    if (tabela && klucz == "adres")
+        return kolumnaAdresu;
+    return -1;
+}
+
+std::string TOdbiorcy::Wartosc(std::size_t wiersz, int kolumna) const
+{
+    if (wiersz >= wiersze.size() || kolumna < 0)
+        return {};
+    const TOdbiorca& odbiorca = wiersze[wiersz];
+    if (tabela)
+        return static_cast<std::size_t>(kolumna) < odbiorca.Wartosci.size()
+                   ? odbiorca.Wartosci[static_cast<std::size_t>(kolumna)]
+                   : std::string();
+    // The plain list: the line's first address, as the run would parse it.
+    TIdEMailAddressList adresy;
+    try {
+        adresy.SetAddressesText(odbiorca.Wpis);
+    } catch (...) {
+        return {};
+    }
+    if (adresy.Count() == 0)
+        return {};
+    return kolumna == 0 ? adresy[0].Name : kolumna == 1 ? adresy[0].Address : std::string();
+}
