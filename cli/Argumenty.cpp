@@ -19,6 +19,22 @@ std::optional<int> Port(const std::string& tekst)
     return wartosc;
 }
 
+// A recipient number: 1 and up, digits only.
+std::optional<std::size_t> Numer(const std::string& tekst)
+{
+    if (tekst.empty() || tekst.size() > 9)
+        return std::nullopt;
+    std::size_t wartosc = 0;
+    for (char c : tekst) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        wartosc = wartosc * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (wartosc < 1)
+        return std::nullopt;
+    return wartosc;
+}
+
 TWynikArgumentow Blad(const char* tekst, const std::string& fragment)
 {
     return {std::nullopt, TBladArgumentow{tekst, fragment}};
@@ -47,7 +63,8 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             wartosc = opcja.substr(rowne + 1);
             opcja.resize(rowne);
         }
-        if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port")
+        if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
+            && opcja != "--dry-run" && opcja != "--preview")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -63,6 +80,15 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             if (wartosc->empty())
                 return Blad(TekstCli::BrakWartosci, opcja);
             wynik.Tresc = *wartosc;
+        } else if (opcja == "--dry-run") {
+            if (wartosc->empty())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            wynik.KatalogProby = *wartosc;
+        } else if (opcja == "--preview") {
+            std::optional<std::size_t> numer = Numer(*wartosc);
+            if (!numer)
+                return Blad(TekstCli::ZlyNumerOdbiorcy, *wartosc);
+            wynik.Podglad = *numer;
         } else if (opcja == "--subject") {
             wynik.Temat = *wartosc;
         } else {

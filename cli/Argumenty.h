@@ -1,10 +1,12 @@
 #pragma once
 // The command line of listowiec-cli:
 //   listowiec-cli [--dir DIR] [--body FILE] [--subject TEXT] [--port N]
+//                 [--dry-run DIR] [--preview N]
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@ struct TArgumentyCli {
     std::optional<std::string> Tresc;     // a file path, or "-" for standard input
     std::optional<std::string> Temat;     // in the terminal's encoding
     int Port = 25;
+    std::optional<std::string> KatalogProby;   // --dry-run: write the messages here, send nothing
+    std::optional<std::size_t> Podglad;        // --preview: print recipient N's message (1-based)
 };
 
 // Why a command line was refused: a Windows-1250 text and the offending

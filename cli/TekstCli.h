@@ -6,8 +6,11 @@ namespace TekstCli {
 // Użycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N] ...
 inline constexpr const char* Uzycie =
     "U\xBFycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N]\n"
+    "                     [--dry-run KATALOG] [--preview N]\n"
     "Wysy\xB3" "a wiadomo\x9C\xE6 osobno do ka\xBF" "dego wiersza pliku adresat\xF3w, tak jak przycisk\n"
-    "\x84Wy\x9Clij\x94 w oknie Listowca, z tymi samymi ustawieniami.\n"
+    "\x84Wy\x9Clij\x94 w oknie Listowca, z tymi samymi ustawieniami. Gdy plik adresat\xF3w jest\n"
+    "tabel\xB9 CSV z kolumn\xB9 \x84" "email\x94, pola {{kolumna}} w temacie, tre\x9C" "ci i podpisie\n"
+    "dostaj\xB9 warto\x9C" "ci z wiersza ka\xBF" "dego odbiorcy.\n"
     "\n"
     "  --dir KATALOG    katalog z plikami Listowiec.ini, Archiwum.txt i Koniec.wav\n"
     "                   (domy\x9Clnie ten sam, kt\xF3rego u\xBFywa okno programu)\n"
@@ -15,6 +18,10 @@ inline constexpr const char* Uzycie =
     "                   \x84-\x94 czyta j\xB9 ze standardowego wej\x9C" "cia (domy\x9Clnie pusta)\n"
     "  --subject TEKST  temat wiadomo\x9C" "ci (domy\x9Clnie Temat z sekcji Glowna pliku INI)\n"
     "  --port N         port serwera SMTP, od 1 do 65535 (domy\x9Clnie 25)\n"
+    "  --dry-run KATALOG\n"
+    "                   zapisuje ka\xBF" "d\xB9 wiadomo\x9C\xE6 jako plik 0001.eml, 0002.eml...\n"
+    "                   w KATALOGU zamiast j\xB9 wys\xB3" "a\xE6 (z niczym si\xEA nie \xB3\xB9" "czy)\n"
+    "  --preview N      wypisuje wiadomo\x9C\xE6 dla odbiorcy nr N (z niczym si\xEA nie \xB3\xB9" "czy)\n"
     "  --help           wy\x9Cwietla ten opis\n"
     "  --version        wy\x9Cwietla numer wersji\n"
     "\n"
@@ -55,4 +62,25 @@ inline constexpr const char* TematWieloliniowy =
 // nie udało się przygotować wiadomości: 
 inline constexpr const char* WiadomoscNieprzygotowana =
     "nie uda\xB3o si\xEA przygotowa\xE6 wiadomo\x9C" "ci: ";
+// numer odbiorcy musi być liczbą od 1: 
+inline constexpr const char* ZlyNumerOdbiorcy =
+    "numer odbiorcy musi by\xE6 liczb\xB9 od 1: ";
+// nie ma odbiorcy o tym numerze; odbiorców jest 
+inline constexpr const char* BrakOdbiorcy =
+    "nie ma odbiorcy o tym numerze; odbiorc\xF3w jest ";
+// nie można odczytać pliku adresatów
+inline constexpr const char* ListaNieodczytana =
+    "nie mo\xBFna odczyta\xE6 pliku adresat\xF3w";
+// pola wiadomości nie dają się wypełnić:
+inline constexpr const char* PolaNiewypelnione =
+    "pola wiadomo\x9C" "ci nie daj\xB9 si\xEA wype\xB3ni\xE6:";
+// nie można zapisać wiadomości w katalogu: 
+inline constexpr const char* ProbaNiezapisana =
+    "nie mo\xBFna zapisa\xE6 wiadomo\x9C" "ci w katalogu: ";
+// Zapisane wiadomości: 
+inline constexpr const char* ProbaZapisana =
+    "Zapisane wiadomo\x9C" "ci: ";
+// pominięty, bo nie da się odczytać jego adresu: odbiorca nr 
+inline constexpr const char* OdbiorcaPominiety =
+    "pomini\xEAty, bo nie da si\xEA odczyta\xE6 jego adresu: odbiorca nr ";
 } // namespace TekstCli

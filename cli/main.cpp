@@ -18,10 +18,13 @@
 #include "cli/WidokTerminala.h"
 #include "core/Instalacja.h"
 #include "core/KlientIdSMTP.h"
+#include "core/Komunikaty.h"
+#include "core/ListyBezWysylki.h"
 #include "core/Linie.h"
 #include "core/Ustawienia.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
+#include "message/IdEMailAddress.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 
@@ -38,6 +41,79 @@ int Odmowa(const char* tekst, const std::string& fragment = {})
     std::string linia = "listowiec-cli: " + NaTerminal(tekst) + BezSterujacych(fragment) + "\n";
     std::fputs(linia.c_str(), stderr);
     return KodBledu;
+}
+
+// --dry-run and --preview: the messages a run would send, built the same
+// way, without connecting anywhere. Exit status as for a run: 0 done, 1 some
+// recipient could not be addressed, 2 refused settings.
+int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const TGlownaData& glowna,
+               const TDolaczData& dolacz, const std::string& tresc)
+{
+    // The run's own check messages, their first line (the rest speaks of
+    // the window's dialog).
+    auto pierwszaLinia = [](const char* tekst) { return PodzielNaLinie(TekstZPliku(tekst), false).front(); };
+    if (konfig.NazwaPliku.empty())
+        return Odmowa(pierwszaLinia(Komunikat::BrakSciezki).c_str());
+    std::error_code bladPliku;
+    if (!fs::is_regular_file(SciezkaPliku(konfig.NazwaPliku), bladPliku))
+        return Odmowa(pierwszaLinia(Komunikat::BrakPliku).c_str());
+    std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
+    if (!plik)
+        return Odmowa(TekstCli::ListaNieodczytana);
+
+    std::optional<TListyBezWysylki> listy;
+    try {
+        listy.emplace(konfig, glowna, dolacz, tresc, *plik);
+    } catch (const std::exception& e) {
+        return Odmowa(TekstCli::WiadomoscNieprzygotowana, e.what());
+    }
+    const std::vector<std::string> bledy = OpiszBledyPol(listy->Listy().Sprawdz());
+    if (!bledy.empty()) {
+        // A preview shows the message anyway: seeing it is how one finds out.
+        Odmowa(TekstCli::PolaNiewypelnione);
+        for (const std::string& blad : bledy)
+            std::fputs(("  " + NaTerminal(blad) + "\n").c_str(), stderr);
+        if (argumenty.KatalogProby)
+            return KodBledu;
+    }
+
+    int kod = KodKoniec;
+    if (argumenty.KatalogProby) {
+        const fs::path katalog(*argumenty.KatalogProby);
+        std::vector<std::size_t> pominiete;
+        try {
+            std::error_code blad;
+            fs::create_directories(katalog, blad);
+            pominiete = listy->ZapiszWszystkie(katalog);
+        } catch (const std::exception&) {
+            return Odmowa(TekstCli::ProbaNiezapisana, *argumenty.KatalogProby);
+        }
+        for (std::size_t numer : pominiete) {
+            const std::size_t linia = listy->Odbiorcy().Wiersze()[numer - 1].Linia;
+            Odmowa(TekstCli::OdbiorcaPominiety, std::to_string(numer) + " (linia " + std::to_string(linia) + ")");
+        }
+        std::string linia = NaTerminal(TekstCli::ProbaZapisana)
+                            + std::to_string(listy->Odbiorcy().Liczba() - pominiete.size()) + " ("
+                            + katalog.string() + ")\n";
+        std::fputs(linia.c_str(), stdout);
+        if (!pominiete.empty())
+            kod = 1;
+    }
+    if (argumenty.Podglad) {
+        const std::size_t n = *argumenty.Podglad;
+        if (n > listy->Odbiorcy().Liczba())
+            return Odmowa(TekstCli::BrakOdbiorcy, std::to_string(listy->Odbiorcy().Liczba()));
+        std::string bajty;
+        try {
+            bajty = listy->Bajty(n - 1);
+        } catch (const EIdEmailParseError&) {
+            return Odmowa(TekstCli::OdbiorcaPominiety, std::to_string(n));
+        }
+        // The message's own bytes, as the server would get them.
+        std::fwrite(bajty.data(), 1, bajty.size(), stdout);
+    }
+    std::fflush(stdout);
+    return kod;
 }
 
 } // namespace
@@ -109,6 +185,9 @@ int main(int argc, char** argv)
             return Odmowa(TekstCli::TematNiekodowalny);
         glowna.Temat = *temat;
     }
+
+    if (argumenty.KatalogProby || argumenty.Podglad)
+        return BezWysylki(argumenty, konfig, glowna, dolacz, tresc);
 
     TWidokTerminala widok(glowna.Temat, tresc);
     TIdSMTP poczta;

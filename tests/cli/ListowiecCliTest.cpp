@@ -211,3 +211,60 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
 }
 
 } // namespace
+
+namespace {
+
+// Everything after the Date line's value differs by nothing but the clock.
+std::string BezDaty(std::string tekst)
+{
+    std::size_t p = tekst.find("\r\nDate: ");
+    if (p != std::string::npos)
+        tekst.erase(p, tekst.find("\r\n", p + 2) - p);
+    return tekst;
+}
+
+std::string Zawartosc(const fs::path& sciezka)
+{
+    return WczytajPlik(sciezka).value_or("<brak>");
+}
+
+TEST_F(ListowiecCliTest, DryRunAndPreviewConnectNowhere)
+{
+    // No server anywhere: the settings name one, nothing may try it.
+    std::ofstream(katalog / "lista.txt", std::ios::binary | std::ios::trunc)
+        << "\xEF\xBB\xBFImię;E-mail\r\nŁucja;lucja@example.com\r\nJan;jan@example.com\r\n";
+    std::ofstream(katalog / "tresc.txt", std::ios::binary) << W1250("Dzień dobry {{imie}}!\r\n");
+    Zapisz();
+    const fs::path proba = katalog / "proba";
+
+    TWynik w = Uruchom({"--dir", katalog.string(), "--port", "1", "--body", (katalog / "tresc.txt").string(),
+                        "--dry-run", proba.string()});
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(w.wyjscie, "Zapisane wiadomości: 2 (" + proba.string() + ")\n");
+    EXPECT_NE(Zawartosc(proba / "0001.eml").find(W1250("Dzień dobry Łucja!")), std::string::npos);
+    EXPECT_FALSE(fs::exists(proba / "0003.eml"));
+
+    w = Uruchom({"--dir", katalog.string(), "--port", "1", "--body", (katalog / "tresc.txt").string(),
+                 "--preview=2"});
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(BezDaty(w.wyjscie), BezDaty(Zawartosc(proba / "0002.eml")));
+    EXPECT_NE(w.wyjscie.find("Dzie\xF1 dobry Jan!"), std::string::npos);
+
+    w = Uruchom({"--dir", katalog.string(), "--preview", "3"});
+    EXPECT_EQ(w.kod, 2);
+    EXPECT_EQ(w.bledy, "listowiec-cli: nie ma odbiorcy o tym numerze; odbiorców jest 2\n");
+    w = Uruchom({"--dir", katalog.string(), "--preview", "0"});
+    EXPECT_EQ(w.kod, 2);
+
+    // An unknown field stops the dry run before it writes anything.
+    std::ofstream(katalog / "tresc.txt", std::ios::binary | std::ios::trunc) << "{{telefon}}";
+    fs::remove_all(proba);
+    w = Uruchom({"--dir", katalog.string(), "--body", (katalog / "tresc.txt").string(), "--dry-run",
+                 proba.string()});
+    EXPECT_EQ(w.kod, 2);
+    EXPECT_EQ(w.bledy, "listowiec-cli: pola wiadomości nie dają się wypełnić:\n"
+                       "  Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny\n");
+    EXPECT_FALSE(fs::exists(proba / "0001.eml"));
+}
+
+} // namespace
