@@ -3,7 +3,7 @@
 _listowiec_cli()
 {
     # Every option that `listowiec-cli --help` lists, in its order.
-    local options="--dir --body --subject --port --help --version"
+    local options="--dir --body --subject --port --dry-run --preview --help --version"
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
@@ -17,7 +17,7 @@ _listowiec_cli()
     local IFS=$'\n'
     # The value an option takes.
     case $prev in
-        --dir)
+        --dir | --dry-run)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
@@ -25,7 +25,7 @@ _listowiec_cli()
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --subject | --port)
+        --subject | --port | --preview)
             COMPREPLY=()
             return ;;
     esac
