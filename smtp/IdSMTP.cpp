@@ -64,11 +64,13 @@ void TIdSMTP::OpenLink(int32_t timeout)
     try {
         AwaitReply({220});
         Mechanisms.clear();
+        Extensions.clear();
         const std::string name = HeloName.empty() ? MachineHostName() : HeloName;
         // RFC 5321 4.1.4: a server that does not know EHLO answers it with an
         // error, and the client may then fall back to HELO.
         if (FUseEhlo && IssueCommand("EHLO " + name, int16_t(-1)) == 250) {
             CollectMechanisms();
+            CollectExtensions();
             return;
         }
         IssueCommand("HELO " + name, int16_t(250));
@@ -121,6 +123,24 @@ void TIdSMTP::CollectMechanisms()
                 Mechanisms.push_back(word);
         }
     }
+}
+
+void TIdSMTP::CollectExtensions()
+{
+    // RFC 5321 4.1.1.1: after the greeting line, each line of the EHLO reply
+    // is an extension keyword followed by its parameters.
+    for (std::size_t i = 1; i < LastReply.Text.size(); ++i) {
+        std::string rest = LastReply.Text[i];
+        const std::string keyword = UpperAscii(CutHead(rest, " "));
+        if (!keyword.empty() && !OffersExtension(keyword))
+            Extensions.push_back(keyword);
+    }
+}
+
+bool TIdSMTP::OffersExtension(const std::string& keyword) const
+{
+    return std::any_of(Extensions.begin(), Extensions.end(),
+                       [&](const std::string& e) { return SameTextAscii(e, keyword); });
 }
 
 bool TIdSMTP::OffersMechanism(TAuthenticationType type)

@@ -41,6 +41,10 @@ public:
     // AUTH mechanism names from the last 250 reply to EHLO, in capitals,
     // each at most once.
     std::vector<std::string> Mechanisms;
+    // The service extension keywords of the last 250 reply to EHLO (the
+    // first word of every line after the greeting line, in capitals): what
+    // the server offers, such as PIPELINING or CHUNKING. Empty after HELO.
+    std::vector<std::string> Extensions;
     // Value of the "X-Mailer" header of every delivered message; empty
     // removes that header.
     std::string MailAgent;
@@ -65,6 +69,8 @@ public:
 
     // atLogin: the last EHLO reply listed LOGIN. Any other type: false.
     virtual bool OffersMechanism(TAuthenticationType type);
+    // The last EHLO reply named the extension (keyword in any case).
+    bool OffersExtension(const std::string& keyword) const;
     // atLogin: AUTH LOGIN with user name and password; true when it ran.
     // atNone: nothing is sent, false. SignedIn is set either way, unless a
     // step is refused (EIdProtocolReplyError).
@@ -81,6 +87,8 @@ protected:
     // Fills Mechanisms from the "AUTH mech..." and "AUTH=mech..." lines of
     // LastReply.
     void CollectMechanisms();
+    // Fills Extensions from the lines of LastReply after the first.
+    void CollectExtensions();
 
 private:
     TAuthenticationType FAuthenticationType = atNone;

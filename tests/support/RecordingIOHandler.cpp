@@ -87,7 +87,8 @@ void RecordingIOHandler::TakeClientLines()
 bool RecordingIOHandler::WaitReadable(int32_t ms)
 {
     LastWaitMs = ms;
-    if (FInput.empty() && FScripted)
+    // A wait of 0 ms only looks whether something is there.
+    if (FInput.empty() && FScripted && ms != 0)
         Mismatches.push_back("the client waits for input the script does not give");
     return !FInput.empty();
 }

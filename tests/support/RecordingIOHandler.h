@@ -16,7 +16,8 @@
 //   EXPECT_EQ(wire.Sent, "NOOP\r\n"); EXPECT_TRUE(wire.Mismatches.empty());
 //
 // Nothing ever blocks: a wait with no input queued returns false (a time-out
-// for the connection) and counts as a mismatch when a script is used.
+// for the connection) and, unless it was a 0 ms look, counts as a mismatch
+// when a script is used.
 
 #include <cstdint>
 #include <deque>

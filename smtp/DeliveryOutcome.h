@@ -1,0 +1,37 @@
+#pragma once
+// What became of one mail transaction, recipient by recipient, as a value:
+// the reply that decided each recipient's fate, or why none could.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TRecipientFate {
+    Sent,     // the server took responsibility for the message (250 to "." or BDAT LAST)
+    Refused,  // a permanent refusal (5xx) at MAIL, RCPT, DATA or after the data
+    Deferred, // a transient refusal (4xx, 421 included), or never sent: may be tried again
+    InDoubt   // the data went out but the connection ended before the server's verdict
+};
+
+struct TRecipientOutcome {
+    std::string Address;
+    TRecipientFate Fate = TRecipientFate::Deferred;
+    // The deciding reply's code, 0 when no reply decided (a lost connection,
+    // a protocol error).
+    int32_t Code = 0;
+    // The reply's text lines, each followed by CR LF; or the failure's text.
+    std::string Text;
+};
+
+struct TDeliveryOutcome {
+    uint64_t Tag = 0; // the caller's number for the transaction
+    std::vector<TRecipientOutcome> Recipients;
+
+    bool AllSent() const
+    {
+        for (const TRecipientOutcome& r : Recipients)
+            if (r.Fate != TRecipientFate::Sent)
+                return false;
+        return !Recipients.empty();
+    }
+};

@@ -1,0 +1,436 @@
+#include "smtp/PipelinedSender.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
+#include "smtp/MessageData.h"
+
+namespace {
+
+// Every envelope recipient in the order DeliverMessage names them.
+std::vector<std::string> EnvelopeRecipients(const TIdMessage& message)
+{
+    std::vector<std::string> addresses;
+    for (const TIdEMailAddressList* list : {&message.Recipients, &message.CCList, &message.BccList})
+        for (int i = 0; i < list->Count(); ++i)
+            addresses.push_back((*list)[i].Address);
+    return addresses;
+}
+
+// The same check DeliverMessage makes, made before anything is queued: a
+// line break would end a command early and smuggle in one of its own
+// (RFC 5321 2.3.8).
+void RefuseLineBreaks(TIdMessage& message)
+{
+    auto check = [](const std::string& text) {
+        if (text.find_first_of("\r\n") != std::string::npos)
+            throw EIdSMTPLineBreakInArgument();
+    };
+    check(message.From.Address);
+    for (const std::string& address : EnvelopeRecipients(message))
+        check(address);
+}
+
+// As EIdProtocolReplyError carries it: every text line followed by CR LF.
+std::string ReplyText(const TIdRFCReply& reply)
+{
+    std::string text;
+    for (const std::string& line : reply.Text)
+        text += line + "\r\n";
+    return text;
+}
+
+// A refusal by its class (RFC 5321 4.2.1): 4yz may succeed later, anything
+// else that is not the expected acceptance is final, as it always was.
+TRecipientFate FateOf(int32_t code)
+{
+    return code / 100 == 4 ? TRecipientFate::Deferred : TRecipientFate::Refused;
+}
+
+} // namespace
+
+TPipelinedSender::TPipelinedSender(TIdSMTP& smtp) : FSmtp(smtp)
+{
+}
+
+void TPipelinedSender::Start()
+{
+    FStarted = true;
+    FState = TState::Open;
+    FFailure.clear();
+    FFlights.clear();
+    FAwaited.clear();
+    FBatchBytes = 0;
+    FPipelining = AllowPipelining && FSmtp.OffersExtension("PIPELINING");
+    // RFC 3030 leaves BDAT unpipelined otherwise, a round trip per chunk:
+    // no gain over DATA.
+    FChunking = FPipelining && AllowChunking && FSmtp.OffersExtension("CHUNKING");
+}
+
+TDeliveryOutcome TPipelinedSender::Unsent(TIdMessage& message, uint64_t tag) const
+{
+    TDeliveryOutcome outcome;
+    outcome.Tag = tag;
+    for (const std::string& address : EnvelopeRecipients(message)) {
+        TRecipientOutcome r;
+        r.Address = address;
+        r.Fate = TRecipientFate::Deferred;
+        r.Text = FFailure;
+        outcome.Recipients.push_back(std::move(r));
+    }
+    return outcome;
+}
+
+std::vector<TDeliveryOutcome> TPipelinedSender::SubmitOneByOne(TIdMessage& message, uint64_t tag)
+{
+    TDeliveryOutcome outcome = Unsent(message, tag);
+    auto all = [&](TRecipientFate fate, int32_t code, const std::string& text) {
+        for (TRecipientOutcome& r : outcome.Recipients) {
+            r.Fate = fate;
+            r.Code = code;
+            r.Text = text;
+        }
+    };
+    try {
+        FSmtp.DeliverMessage(message);
+        all(TRecipientFate::Sent, FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply));
+    } catch (const EIdProtocolReplyError& e) {
+        // The transaction stopped at the first refusal, as it always did;
+        // the refusal is every recipient's.
+        all(FateOf(e.ReplyCode), e.ReplyCode, e.what());
+        if (e.ReplyCode == 421) {
+            FState = TState::Closed;
+            FFailure = e.what();
+        }
+    } catch (const std::exception& e) {
+        // DATA's 354 is the last reply read once the text has begun.
+        const bool textBegun = FSmtp.LastReply.NumericCode() == 354;
+        FState = TState::Lost;
+        FFailure = e.what();
+        all(textBegun ? TRecipientFate::InDoubt : TRecipientFate::Deferred, 0, FFailure);
+    }
+    return {std::move(outcome)};
+}
+
+std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint64_t tag)
+{
+    RefuseLineBreaks(message);
+    if (!FStarted)
+        Start();
+    if (FState != TState::Open)
+        return {Unsent(message, tag)};
+    if (!FPipelining)
+        return SubmitOneByOne(message, tag);
+
+    std::vector<TDeliveryOutcome> done;
+    // DeliverMessage signs in on first use when the run has not; so does
+    // this, with nothing in flight.
+    const TAuthenticationType auth = FSmtp.AuthenticationType();
+    if (auth != atNone && FSmtp.OffersMechanism(auth) && !FSmtp.SignedIn) {
+        done = Finish();
+        if (FState != TState::Open) {
+            done.push_back(Unsent(message, tag));
+            return done;
+        }
+        try {
+            FSmtp.SignIn();
+        } catch (const EIdProtocolReplyError& e) {
+            TDeliveryOutcome refused = Unsent(message, tag);
+            for (TRecipientOutcome& r : refused.Recipients) {
+                r.Fate = FateOf(e.ReplyCode);
+                r.Code = e.ReplyCode;
+                r.Text = e.what();
+            }
+            done.push_back(std::move(refused));
+            return done;
+        } catch (const std::exception& e) {
+            Break(TState::Lost, e.what());
+            done.push_back(Unsent(message, tag));
+            return done;
+        }
+    }
+
+    // Everything that can fail without the network fails here, before a
+    // byte of this message is queued.
+    message.ExtraHeaders.StoreValue("X-Mailer", FSmtp.MailAgent);
+    std::string text = DotStuffedMessageData(message);
+    if (FChunking)
+        text = WithoutDotStuffing(text);
+
+    // The replies to the last write have had the time this program spent
+    // elsewhere (other connections included) to arrive. DATA needs them
+    // all (the 354 lets the waiting text go); BDAT only a full batch.
+    if (!FAwaited.empty()
+        && (!FChunking || FFlights.size() >= static_cast<std::size_t>(std::max<int32_t>(MaxBatch, 1))
+            || FBatchBytes >= MaxBatchBytes))
+        ReadRound();
+    Collect(done);
+    if (FState != TState::Open) {
+        done.push_back(Unsent(message, tag));
+        return done;
+    }
+
+    TFlight flight;
+    flight.serial = FNextSerial++;
+    flight.outcome = Unsent(message, tag);
+    const std::size_t count = flight.outcome.Recipients.size();
+    flight.decided.assign(count, false);
+    flight.confirmed.assign(count, false);
+    flight.accepted.assign(count, false);
+    const std::string from = message.From.Address;
+    // The waiting text belongs to the flight before this one.
+    const bool textWaits = !FFlights.empty() && FFlights.back().textWaits;
+    FFlights.push_back(std::move(flight));
+    TFlight& f = FFlights.back();
+    const uint64_t serial = f.serial;
+
+    try {
+        // The previous message's text and "." open this write (RFC 2920 3.1).
+        if (textWaits)
+            WriteText(FFlights[FFlights.size() - 2]);
+        FAwaited.push_back({TCommand::Rset, serial});
+        FSmtp.SendLine("RSET");
+        FAwaited.push_back({TCommand::Mail, serial});
+        FSmtp.SendLine("MAIL FROM:<" + from + ">");
+        for (std::size_t i = 0; i < count; ++i) {
+            FAwaited.push_back({TCommand::Rcpt, serial, i});
+            FSmtp.SendLine("RCPT TO:<" + f.outcome.Recipients[i].Address + ">");
+        }
+        if (FChunking) {
+            // RFC 3030 2: the size in octets, then exactly that many octets.
+            FAwaited.push_back({TCommand::Bdat, serial});
+            f.textSent = true;
+            FBatchBytes += text.size();
+            FSmtp.SendLine("BDAT " + std::to_string(text.size()) + " LAST");
+            FSmtp.SendText(text);
+        } else {
+            f.text = std::move(text);
+            FAwaited.push_back({TCommand::Data, serial});
+            FSmtp.SendLine("DATA");
+        }
+        // One write for the whole group; the replies are read on the next
+        // Submit or Finish, so that other connections can write meanwhile.
+        FSmtp.FlushOutput();
+    } catch (const std::exception& e) {
+        WriteFailed(e.what());
+    }
+    Collect(done);
+    return done;
+}
+
+std::vector<TDeliveryOutcome> TPipelinedSender::Finish()
+{
+    std::vector<TDeliveryOutcome> done;
+    if (FState == TState::Open && !FAwaited.empty())
+        ReadRound();
+    if (FState == TState::Open && !FFlights.empty() && FFlights.back().textWaits) {
+        bool written = true;
+        try {
+            WriteText(FFlights.back());
+        } catch (const std::exception& e) {
+            WriteFailed(e.what());
+            written = false;
+        }
+        if (written)
+            ReadRound();
+    }
+    Collect(done);
+    return done;
+}
+
+void TPipelinedSender::WriteText(TFlight& f)
+{
+    f.textWaits = false;
+    FAwaited.push_back({TCommand::EndOfData, f.serial});
+    if (f.loneDot) {
+        FSmtp.SendLine(".");
+        return;
+    }
+    f.textSent = true;
+    FSmtp.SendText(f.text);
+    std::string().swap(f.text);
+    // RFC 5321 4.1.1.4: the end of the mail data.
+    FSmtp.SendLine(".");
+}
+
+void TPipelinedSender::WriteFailed(const std::string& failure)
+{
+    // The server may have said why (a 421 before it closed): its replies so
+    // far decide what they can; the failure covers the rest.
+    if (ReadRound())
+        Break(TState::Lost, failure);
+}
+
+TPipelinedSender::TFlight& TPipelinedSender::FlightOf(uint64_t serial)
+{
+    return FFlights[static_cast<std::size_t>(serial - FFlights.front().serial)];
+}
+
+void TPipelinedSender::Decide(TFlight& flight, std::size_t i, TRecipientFate fate, int32_t code,
+                              const std::string& text)
+{
+    TRecipientOutcome& r = flight.outcome.Recipients[i];
+    r.Fate = fate;
+    r.Code = code;
+    r.Text = text;
+    flight.decided[i] = true;
+}
+
+void TPipelinedSender::DecideOpen(TFlight& flight, bool onlyAccepted, TRecipientFate fate, int32_t code,
+                                  const std::string& text)
+{
+    for (std::size_t i = 0; i < flight.decided.size(); ++i)
+        if (!flight.decided[i] && (!onlyAccepted || flight.accepted[i]))
+            Decide(flight, i, fate, code, text);
+}
+
+bool TPipelinedSender::ReadRound()
+{
+    while (!FAwaited.empty()) {
+        const TAwaited awaited = FAwaited.front();
+        try {
+            FSmtp.ReadReply();
+        } catch (const std::exception& e) {
+            Break(TState::Lost, e.what());
+            return false;
+        }
+        FAwaited.pop_front();
+        if (!TakeReply(awaited, FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply)))
+            return false;
+    }
+    // Every reply due is in, so nothing more can have been sent in step: a
+    // further reply is one no command asked for, unless it is a server
+    // closing down (RFC 5321 3.8).
+    try {
+        if (FSmtp.InputQueue.Size() == 0)
+            FSmtp.FillInput(false, 0, false);
+        if (FSmtp.InputQueue.Size() > 0) {
+            FSmtp.ReadReply();
+            const int32_t code = FSmtp.LastReply.NumericCode();
+            const std::string text = ReplyText(FSmtp.LastReply);
+            if (code == 421) {
+                for (TFlight& f : FFlights)
+                    f.confirmed = f.decided;
+                Break(TState::Closed, text);
+            } else {
+                Break(TState::OutOfStep,
+                      "Reply " + std::to_string(code) + " out of step: no command was waiting for it.");
+            }
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Break(TState::Lost, e.what());
+        return false;
+    }
+    for (TFlight& f : FFlights)
+        f.confirmed = f.decided;
+    FBatchBytes = 0;
+    return true;
+}
+
+bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const std::string& text)
+{
+    static const char* const names[] = {"RSET", "MAIL", "RCPT", "DATA", ".", "BDAT"};
+    TFlight& f = FlightOf(awaited.flight);
+    auto outOfStep = [&] {
+        Break(TState::OutOfStep, "Reply " + std::to_string(code) + " to "
+                                     + names[static_cast<int>(awaited.command)]
+                                     + " out of step with the commands sent.");
+        return false;
+    };
+    // Only DATA is answered 3yz, and DATA never 2yz (RFC 5321 4.3.2); a
+    // reply outside 2yz-5yz answers nothing.
+    const int32_t kind = code / 100;
+    const bool data = awaited.command == TCommand::Data;
+    if (kind < 2 || kind > 5 || (kind == 3 && !(data && code == 354)) || (kind == 2 && data))
+        return outOfStep();
+    if (code == 421) {
+        // RFC 5321 3.8: the server closes the connection; no later command
+        // of the group is carried out.
+        DecideOpen(f, false, TRecipientFate::Deferred, code, text);
+        for (TFlight& each : FFlights)
+            each.confirmed = each.decided;
+        Break(TState::Closed, text);
+        return false;
+    }
+    const bool anyAccepted = std::find(f.accepted.begin(), f.accepted.end(), true) != f.accepted.end();
+    switch (awaited.command) {
+    case TCommand::Rset:
+        // Any answer will do, as it always has: the MAIL that follows decides.
+        break;
+    case TCommand::Mail:
+        if (code != 250) {
+            f.mailRefused = true;
+            DecideOpen(f, false, FateOf(code), code, text);
+        }
+        break;
+    case TCommand::Rcpt:
+        // RFC 5321 4.1.1.3: 251 "will forward" accepts as well.
+        if (code == 250 || code == 251) {
+            // No server takes a recipient for a transaction it refused.
+            if (f.mailRefused)
+                return outOfStep();
+            f.accepted[awaited.recipient] = true;
+        } else if (!f.decided[awaited.recipient]) {
+            Decide(f, awaited.recipient, FateOf(code), code, text);
+        }
+        break;
+    case TCommand::Data:
+        if (code == 354) {
+            // RFC 2920 3.1: DATA accepted although no recipient was: the
+            // transaction is ended with a lone ".".
+            f.textWaits = true;
+            f.loneDot = !anyAccepted;
+        } else {
+            // With no recipient accepted this refusal (503, 554) was expected.
+            DecideOpen(f, true, FateOf(code), code, text);
+            std::string().swap(f.text);
+            f.done = true;
+        }
+        break;
+    case TCommand::EndOfData:
+    case TCommand::Bdat:
+        if (!f.loneDot)
+            DecideOpen(f, true, code == 250 ? TRecipientFate::Sent : FateOf(code), code, text);
+        f.done = true;
+        break;
+    }
+    return true;
+}
+
+void TPipelinedSender::Break(TState state, const std::string& failure)
+{
+    FState = state;
+    FFailure = failure;
+    for (TFlight& f : FFlights) {
+        for (std::size_t i = 0; i < f.decided.size(); ++i) {
+            // A reply read in a round that went out of step may belong to
+            // another command: it decides nothing.
+            if (state == TState::OutOfStep && !f.confirmed[i])
+                f.decided[i] = false;
+            if (f.decided[i])
+                continue;
+            if (state == TState::Closed)
+                Decide(f, i, TRecipientFate::Deferred, 421, failure);
+            else
+                Decide(f, i, f.textSent ? TRecipientFate::InDoubt : TRecipientFate::Deferred, 0, failure);
+        }
+        std::string().swap(f.text);
+        f.done = true;
+    }
+    FAwaited.clear();
+    FBatchBytes = 0;
+    // The stream can no longer be read in step; nothing more may go over it.
+    if (state == TState::OutOfStep)
+        FSmtp.DropSocket();
+}
+
+void TPipelinedSender::Collect(std::vector<TDeliveryOutcome>& into)
+{
+    while (!FFlights.empty() && FFlights.front().done) {
+        into.push_back(std::move(FFlights.front().outcome));
+        FFlights.pop_front();
+    }
+}
