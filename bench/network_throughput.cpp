@@ -105,6 +105,8 @@ double RunPipelined(int port, int count, int connections, bool* chunking)
         tally(senders[static_cast<std::size_t>(i % connections)]->Submit(message, static_cast<uint64_t>(i)));
     }
     for (auto& sender : senders)
+        tally(sender->Flush());
+    for (auto& sender : senders)
         tally(sender->Finish());
     for (auto& client : clients)
         client->CloseLink();

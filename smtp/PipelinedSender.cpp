@@ -220,22 +220,30 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
     return done;
 }
 
-std::vector<TDeliveryOutcome> TPipelinedSender::Finish()
+std::vector<TDeliveryOutcome> TPipelinedSender::Flush()
 {
     std::vector<TDeliveryOutcome> done;
+    if (FState == TState::Open && !FFlights.empty() && (FFlights.back().textWaits || !FAwaited.empty())) {
+        if (!FAwaited.empty())
+            ReadRound();
+        if (FState == TState::Open && !FFlights.empty() && FFlights.back().textWaits) {
+            try {
+                WriteText(FFlights.back());
+                FSmtp.FlushOutput();
+            } catch (const std::exception& e) {
+                WriteFailed(e.what());
+            }
+        }
+    }
+    Collect(done);
+    return done;
+}
+
+std::vector<TDeliveryOutcome> TPipelinedSender::Finish()
+{
+    std::vector<TDeliveryOutcome> done = Flush();
     if (FState == TState::Open && !FAwaited.empty())
         ReadRound();
-    if (FState == TState::Open && !FFlights.empty() && FFlights.back().textWaits) {
-        bool written = true;
-        try {
-            WriteText(FFlights.back());
-        } catch (const std::exception& e) {
-            WriteFailed(e.what());
-            written = false;
-        }
-        if (written)
-            ReadRound();
-    }
     Collect(done);
     return done;
 }

@@ -86,6 +86,10 @@ public:
     std::vector<TDeliveryOutcome> Submit(TIdMessage& message, uint64_t tag);
     // Sends what waits and reads every reply still due.
     std::vector<TDeliveryOutcome> Finish();
+    // Reads the replies the waiting text needs and writes it, leaving its
+    // own replies for Finish: several connections flushed first, then
+    // finished, end in one round trip instead of one each.
+    std::vector<TDeliveryOutcome> Flush();
 
     TState State() const { return FState; }
     // Why the state is not Open: the server's reply or the failure's text.
