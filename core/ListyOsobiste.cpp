@@ -44,11 +44,14 @@ std::string TListyOsobiste::Tresc(std::size_t wiersz) const
     return tresc.Wypelnij(odbiorcy, wiersz, wTresci);
 }
 
+std::string TListyOsobiste::Sygnatura(std::size_t wiersz) const
+{
+    return sygnatura.Wypelnij(odbiorcy, wiersz, wTresci);
+}
+
 void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
 {
     if (osobiste)
-        UstawTekstListu(list, konfig, Temat(wiersz), Tresc(wiersz),
-                        konfig.DolaczajSygnature ? sygnatura.Wypelnij(odbiorcy, wiersz, wTresci)
-                                                 : konfig.Sygnatura);
+        UstawTekstListu(list, konfig, Temat(wiersz), Tresc(wiersz), Sygnatura(wiersz));
     UstawOdbiorcow(list, odbiorcy.Wiersze().at(wiersz).Wpis);
 }

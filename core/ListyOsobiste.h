@@ -38,6 +38,8 @@ public:
     // The texts of row wiersz without a message: for a preview.
     std::string Temat(std::size_t wiersz) const;
     std::string Tresc(std::size_t wiersz) const;
+    // The signature sent ("" when none is).
+    std::string Sygnatura(std::size_t wiersz) const;
 
 private:
     const TKonfigData& konfig;

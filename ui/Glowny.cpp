@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "core/KlientIdSMTP.h"
+#include "core/Komunikaty.h"
 #include "core/Linie.h"
 #include "core/WidokWysylki.h"
 #include "core/Wysylka.h"
@@ -33,6 +34,7 @@
 #include "ui/Informacje.h"
 #include "ui/Komunikaty.h"
 #include "ui/Konfiguracja.h"
+#include "ui/Podglad.h"
 #include "ui/Pomoc.h"
 #include "ui/Przycisk.h"
 #include "ui/Tekst.h"
@@ -185,12 +187,14 @@ void TGlowna::UtworzKontrolki()
     // Tools.
     GNarzedzia = new QGroupBox(QStringLiteral(" Narzędzia "), this);
     Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("Wyślij"), "mail-send", "wyslij");
+    Podglad = UtworzPrzycisk(GNarzedzia, QStringLiteral("Podgląd"), "document-print-preview", "przegladaj",
+                             QStringLiteral("Wiadomość, którą dostanie każdy z odbiorców"));
     Konfiguracja = UtworzPrzycisk(GNarzedzia, QStringLiteral("Konfiguracja"), "preferences-system",
                                   "konfiguracja");
     Informacje = UtworzPrzycisk(GNarzedzia, QStringLiteral("Informacje"), "help-about", "informacje");
     Wyjscie = UtworzPrzycisk(GNarzedzia, QStringLiteral("Wyjście"), "application-exit", "wyjscie");
     auto* ukladNarzedzi = new QHBoxLayout(GNarzedzia);
-    for (QToolButton* przycisk : {Wyslij, Konfiguracja, Informacje, Wyjscie}) {
+    for (QToolButton* przycisk : {Wyslij, Podglad, Konfiguracja, Informacje, Wyjscie}) {
         przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
         if (przycisk != Wyslij)
             ukladNarzedzi->addStretch(1);
@@ -213,6 +217,7 @@ void TGlowna::UtworzKontrolki()
                 [this, obsluga] { Bezpiecznie(this, [this, obsluga] { (this->*obsluga)(); }); });
     };
     podlacz(Wyslij, &TGlowna::WyslijClick);
+    podlacz(Podglad, &TGlowna::PodgladClick);
     podlacz(Konfiguracja, &TGlowna::KonfiguracjaClick);
     podlacz(Informacje, &TGlowna::InformacjeClick);
     podlacz(Zalacznik, &TGlowna::ZalacznikClick);
@@ -361,6 +366,31 @@ void TGlowna::WyslijClick()
         if (close())
             QCoreApplication::quit();
     }
+}
+
+void TGlowna::PodgladClick()
+{
+    if (!konfig || !dolacz)
+        return;
+    // The same checks of the recipients file as before a run.
+    const TKonfigData& ustawienia = konfig->Dane();
+    if (ustawienia.NazwaPliku.empty()) {
+        Widok().PokazBlad(KomunikatBledu, Komunikat::BrakSciezki);
+        return;
+    }
+    const std::filesystem::path sciezka = SciezkaPliku(ustawienia.NazwaPliku);
+    std::error_code blad;
+    std::optional<std::string> plik;
+    if (std::filesystem::is_regular_file(sciezka, blad))
+        plik = WczytajPlik(sciezka);
+    if (!plik) {
+        Widok().PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
+        return;
+    }
+    TGlownaData stan = dane;
+    stan.Temat = DoAnsi(Temat->text());
+    podglad = std::make_unique<TPodglad>(this, ustawienia, stan, dolacz->Dane(), Widok().Tresc(), *plik);
+    podglad->show();
 }
 
 void TGlowna::KonfiguracjaClick()

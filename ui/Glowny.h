@@ -29,6 +29,7 @@ class TIdSMTP;
 class TInfo;
 class TKlientIdSMTP;
 class TKonfig;
+class TPodglad;
 class TPomoc;
 class TWidokWysylki;
 class TWysylka;
@@ -50,6 +51,8 @@ public:
     // Saves TGlownaData; false (the window stays open) when that fails.
     bool FormClose();
     void WyslijClick();
+    // Opens the preview of the message each recipient will get.
+    void PodgladClick();
     void KonfiguracjaClick();
     void InformacjeClick();
     void ZalacznikClick();
@@ -83,6 +86,8 @@ public:
     bool TrwaWysylka() const;
     // The interface the mailing run talks to.
     TWidokWysylki& Widok();
+    // The preview last opened (null before the first).
+    TPodglad* OknoPodgladu() const { return podglad.get(); }
 
     QGroupBox* GTresc;
     QLineEdit* Temat;
@@ -95,6 +100,7 @@ public:
     QProgressBar* Postep;
     QGroupBox* GNarzedzia;
     QToolButton* Wyslij;
+    QToolButton* Podglad;
     QToolButton* Konfiguracja;
     QToolButton* Informacje;
     QToolButton* Wyjscie;
@@ -134,6 +140,7 @@ private:
     std::unique_ptr<TWidok> widok;
     std::unique_ptr<TWysylka> wysylka;
     std::unique_ptr<TPomoc> pomoc;
+    std::unique_ptr<TPodglad> podglad;
     TDzwiek* dzwiek = nullptr;
     bool zamykanieWTrakcie = false;   // closed during a run: close when it has ended
 };

@@ -1,0 +1,87 @@
+// The preview opened from the main window steps through the recipients of
+// a CSV table, each with their own subject, body and signature.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "Program.h"
+#include "Rejestrator.h"
+#include "ui/Podglad.h"
+
+class PodgladTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void przechodziPrzezOdbiorcow()
+    {
+        QTemporaryDir katalog;
+        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.csv"));
+        Zapisz(plikAdresow, QStringLiteral("Imię;Miasto;E-mail\r\n"
+                                           "Łucja;\"Łódź, Bałuty\";lucja@example.com\r\n"
+                                           "Jan;<Kraków>;jan@example.com\r\n"
+                                           "Ewa;;ewa@example.com\r\n")
+                                .toUtf8());
+        TKonfigData ustawienia;
+        ustawienia.OdAdres = "jan@example.org";
+        ustawienia.NazwaPliku = plikAdresow.toStdString();
+        ustawienia.TypZawartosci = 3;   // HTML: values escaped
+        ustawienia.DolaczajSygnature = true;
+        ustawienia.Sygnatura = "-- \r\n{{imie}}";
+        ZapiszKonfiguracje(Sciezka(katalog), ustawienia);
+        ZapiszZalacznik(Sciezka(katalog), TDolaczData{"/tmp/dane/cennik.txt", true});
+
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        program.glowna.show();
+        program.glowna.Temat->setText(QStringLiteral("Dla {{Imię}}"));
+        program.glowna.Tresc->setPlainText(QStringLiteral("<p>{{miasto}}</p>"));
+        program.glowna.Podglad->click();
+        QVERIFY(pudelka.wpisy.isEmpty());
+        TPodglad* podglad = program.glowna.OknoPodgladu();
+        QVERIFY(podglad);
+        QVERIFY(podglad->isVisible());
+        QCOMPARE(podglad->Liczba(), std::size_t(3));
+        QCOMPARE(podglad->Zalacznik->text(), QStringLiteral("cennik.txt"));
+        // Ewa's town is empty: the check before a run would stop there.
+        QCOMPARE(podglad->Uwagi->text(), QStringLiteral("Linia 4: puste pole „Miasto”"));
+
+        struct TOczekiwany { QString odbiorca, temat, tresc; };
+        const TOczekiwany oczekiwane[] = {
+            {"nr 1 z 3 (wiersz 2 pliku): lucja@example.com", "Dla Łucja", "<p>Łódź, Bałuty</p>\n-- \nŁucja"},
+            {"nr 2 z 3 (wiersz 3 pliku): jan@example.com", "Dla Jan", "<p>&lt;Kraków&gt;</p>\n-- \nJan"},
+            {"nr 3 z 3 (wiersz 4 pliku): ewa@example.com", "Dla Ewa", "<p></p>\n-- \nEwa"},
+        };
+        QVERIFY(!podglad->Poprzedni->isEnabled());
+        for (const TOczekiwany& o : oczekiwane) {
+            QCOMPARE(podglad->Odbiorca->text(), o.odbiorca);
+            QCOMPARE(podglad->Temat->text(), o.temat);
+            QCOMPARE(podglad->Tresc->toPlainText(), o.tresc);
+            podglad->Nastepny->click();
+        }
+        QCOMPARE(podglad->Biezacy(), std::size_t(2));
+        QVERIFY(!podglad->Nastepny->isEnabled());
+        podglad->Poprzedni->click();
+        QCOMPARE(podglad->Temat->text(), QStringLiteral("Dla Jan"));
+        podglad->Zamknij->click();
+        QVERIFY(!podglad->isVisible());
+    }
+
+    void bezPlikuAdresatow()
+    {
+        QTemporaryDir katalog;
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        program.glowna.Podglad->click();
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QVERIFY(pudelka.wpisy[0].tekst.startsWith(QStringLiteral("Nie podałeś ścieżki")));
+        QVERIFY(!program.glowna.OknoPodgladu());
+    }
+};
+
+QTEST_MAIN(PodgladTest)
+#include "PodgladTest.moc"

@@ -1,0 +1,111 @@
+#include "ui/Podglad.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ListyOsobiste.h"
+#include "core/Odbiorcy.h"
+#include "core/Pola.h"
+#include "message/IdMessageParts.h"
+#include "ui/Tekst.h"
+#include "ui/Wymiary.h"
+
+TPodglad::TPodglad(QWidget* rodzic, const TKonfigData& konfig_, const TGlownaData& glowna_,
+                   const TDolaczData& dolacz_, const std::string& tresc_, const std::string& plikOdbiorcow)
+    : QDialog(rodzic), konfig(konfig_), glowna(glowna_), dolacz(dolacz_), tresc(tresc_),
+      odbiorcy(std::make_unique<TOdbiorcy>(TOdbiorcy::ZPliku(plikOdbiorcow)))
+{
+    listy = std::make_unique<TListyOsobiste>(konfig, glowna.Temat, tresc, *odbiorcy);
+    setWindowTitle(QStringLiteral("Podgląd wiadomości"));
+
+    Odbiorca = new QLabel(this);
+    Odbiorca->setTextFormat(Qt::PlainText);
+    Odbiorca->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Temat = new QLineEdit(this);
+    Temat->setReadOnly(true);
+    Tresc = new QPlainTextEdit(this);
+    Tresc->setReadOnly(true);
+    Tresc->setMinimumSize(Rozmiar(Tresc, 374, 169));
+    Zalacznik = new QLabel(this);
+    Zalacznik->setTextFormat(Qt::PlainText);
+    Uwagi = new QLabel(this);
+    Uwagi->setTextFormat(Qt::PlainText);
+    Uwagi->setWordWrap(true);
+
+    // The fields the check before a run would stop at, said here at once.
+    QString uwagi;
+    for (const std::string& linia : OpiszBledyPol(listy->Sprawdz()))
+        uwagi += (uwagi.isEmpty() ? QString() : QStringLiteral("\n")) + ZAnsi(linia);
+    Uwagi->setText(uwagi);
+    Uwagi->setVisible(!uwagi.isEmpty());
+
+    Poprzedni = new QPushButton(QStringLiteral("&Poprzedni"), this);
+    Nastepny = new QPushButton(QStringLiteral("&Następny"), this);
+    Zamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
+    Zamknij->setDefault(true);
+    connect(Poprzedni, &QPushButton::clicked, this, [this] { Pokaz(biezacy == 0 ? 0 : biezacy - 1); });
+    connect(Nastepny, &QPushButton::clicked, this, [this] { Pokaz(biezacy + 1); });
+    connect(Zamknij, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* pola = new QFormLayout;
+    pola->addRow(QStringLiteral("Odbiorca:"), Odbiorca);
+    pola->addRow(QStringLiteral("&Temat:"), Temat);
+    pola->addRow(QStringLiteral("Załącznik:"), Zalacznik);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addWidget(Poprzedni);
+    przyciski->addWidget(Nastepny);
+    przyciski->addStretch(1);
+    przyciski->addWidget(Zamknij);
+    auto* uklad = new QVBoxLayout(this);
+    uklad->addLayout(pola);
+    uklad->addWidget(Tresc, 1);
+    uklad->addWidget(Uwagi);
+    uklad->addLayout(przyciski);
+
+    Pokaz(0);
+}
+
+TPodglad::~TPodglad() = default;
+
+std::size_t TPodglad::Liczba() const
+{
+    return odbiorcy->Liczba();
+}
+
+void TPodglad::Pokaz(std::size_t n)
+{
+    const std::size_t liczba = odbiorcy->Liczba();
+    Poprzedni->setEnabled(liczba > 0 && n > 0);
+    Nastepny->setEnabled(liczba > 0 && n + 1 < liczba);
+    if (liczba == 0) {
+        biezacy = 0;
+        Odbiorca->setText(QStringLiteral("plik adresatów jest pusty"));
+        Temat->setText(ZAnsi(glowna.Temat));
+        Tresc->setPlainText(QString());
+        Zalacznik->clear();
+        return;
+    }
+    biezacy = n < liczba ? n : liczba - 1;
+    const TOdbiorca& odbiorca = odbiorcy->Wiersze()[biezacy];
+    Odbiorca->setText(QStringLiteral("nr %1 z %2 (wiersz %3 pliku): %4")
+                          .arg(biezacy + 1)
+                          .arg(liczba)
+                          .arg(odbiorca.Linia)
+                          .arg(ZAnsi(odbiorca.Wpis).simplified()));
+    Temat->setText(ZAnsi(listy->Temat(biezacy)));
+    std::string tekst = listy->Tresc(biezacy);
+    if (konfig.DolaczajSygnature)
+        tekst += "\r\n" + listy->Sygnatura(biezacy);
+    QString widoczny = ZAnsi(tekst);
+    widoczny.remove(QLatin1Char('\r'));
+    Tresc->setPlainText(widoczny);
+    Zalacznik->setText(dolacz.DolaczajZalacznik && !dolacz.Sciezka.empty()
+                           ? ZAnsi(FileNameOfPath(dolacz.Sciezka))
+                           : QStringLiteral("brak"));
+}
