@@ -51,10 +51,10 @@ private slots:
         // Without a desktop icon theme the program's own pictures stand in.
         QTemporaryDir katalog;
         TProgram program(Sciezka(katalog));
-        // The dialogs are the main window's children: 7 buttons of its own,
+        // The dialogs are the main window's children: 8 buttons of its own,
         // 4 in the settings, 2 in the attachment dialog, 2 in the about box.
         const QList<QToolButton*> przyciski = program.glowna.findChildren<QToolButton*>();
-        QCOMPARE(przyciski.size(), 7 + 4 + 2 + 2);
+        QCOMPARE(przyciski.size(), 8 + 4 + 2 + 2);
         for (QToolButton* przycisk : przyciski)
             QVERIFY2(!przycisk->icon().pixmap(16, 16).isNull(), qPrintable(przycisk->text() + przycisk->toolTip()));
     }
