@@ -192,13 +192,19 @@ int main(int argc, char** argv)
     }
     std::remove(path);
 
-    const double base = Median(rates[3]), today = Median(rates[0]);
+    // Ratios are taken within each run, where the clients met the same
+    // load on the machine, and their median reported.
     std::printf("%s median (%d messages, %s): ", label.c_str(), count, chunking ? "BDAT" : "DATA");
     for (std::size_t c = 0; c < names.size(); ++c) {
-        const double m = Median(rates[c]);
-        std::printf("%s %.2f msg/s", names[c].c_str(), m);
-        if (c < 3 && base > 0)
-            std::printf(" (%.2f x smtplib, %.2f x one by one)", m / base, today > 0 ? m / today : 0);
+        std::printf("%s %.2f msg/s", names[c].c_str(), Median(rates[c]));
+        if (c < 3 && rates[3].size() == rates[c].size() && rates[0].size() == rates[c].size()) {
+            std::vector<double> toPython, toOld;
+            for (std::size_t r = 0; r < rates[c].size(); ++r) {
+                toPython.push_back(rates[c][r] / rates[3][r]);
+                toOld.push_back(rates[c][r] / rates[0][r]);
+            }
+            std::printf(" (%.2f x smtplib, %.2f x one by one)", Median(toPython), Median(toOld));
+        }
         std::printf(c + 1 < names.size() ? "; " : "\n");
     }
     return 0;

@@ -10,6 +10,17 @@ void UstawPoczteProgramu(TIdSMTP& smtp, int port)
     smtp.MaxLineAction = maSplit;
 }
 
+TKlientIdSMTP::TKlientIdSMTP(TIdSMTP& smtp) : smtp(smtp), nadawca(smtp)
+{
+}
+
+TKlientIdSMTP::TKlientIdSMTP(std::unique_ptr<TIdSMTP> wlasnyKlient)
+    : wlasny(std::move(wlasnyKlient)), smtp(*wlasny), nadawca(*wlasny)
+{
+}
+
+TKlientIdSMTP::~TKlientIdSMTP() = default;
+
 void TKlientIdSMTP::SetHost(const std::string& host)
 {
     smtp.Host = host;
@@ -33,6 +44,8 @@ void TKlientIdSMTP::SetAuthenticationType(TAuthenticationType type)
 void TKlientIdSMTP::OpenLink(int timeout)
 {
     smtp.OpenLink(timeout);
+    // A new connection: what its EHLO offers, no failure of an earlier one.
+    nadawca.Start();
 }
 
 void TKlientIdSMTP::SignIn()
@@ -50,4 +63,41 @@ void TKlientIdSMTP::DeliverMessage(TIdMessage& message)
 void TKlientIdSMTP::CloseLink()
 {
     smtp.CloseLink();
+}
+
+std::vector<TDeliveryOutcome> TKlientIdSMTP::Zlec(TIdMessage& message, uint64_t numer)
+{
+    return nadawca.Submit(message, numer);
+}
+
+std::vector<TDeliveryOutcome> TKlientIdSMTP::Wypchnij()
+{
+    return nadawca.Flush();
+}
+
+std::vector<TDeliveryOutcome> TKlientIdSMTP::Dokoncz()
+{
+    return nadawca.Finish();
+}
+
+bool TKlientIdSMTP::Sprawny() const
+{
+    return nadawca.State() == TPipelinedSender::TState::Open;
+}
+
+std::unique_ptr<TKlientPoczty> TKlientIdSMTP::Kolejny()
+{
+    auto kopia = std::make_unique<TIdSMTP>();
+    kopia->Host = smtp.Host;
+    kopia->Port = smtp.Port;
+    kopia->Username = smtp.Username;
+    kopia->Password = smtp.Password;
+    kopia->SetUseEhlo(smtp.UseEhlo());
+    kopia->SetAuthenticationType(smtp.AuthenticationType());
+    kopia->MailAgent = smtp.MailAgent;
+    kopia->HeloName = smtp.HeloName;
+    kopia->MaxLineAction = smtp.MaxLineAction;
+    kopia->MaxLineLength = smtp.MaxLineLength;
+    kopia->ReadTimeout = smtp.ReadTimeout;
+    return std::make_unique<TKlientIdSMTP>(std::move(kopia));
 }

@@ -4,9 +4,11 @@
 // it here; the adapter only forwards, so whatever the client does on the
 // wire stays the client's business.
 
+#include <memory>
 #include <string>
 
 #include "core/KlientPoczty.h"
+#include "smtp/PipelinedSender.h"
 
 class TIdSMTP;
 
@@ -18,7 +20,10 @@ void UstawPoczteProgramu(TIdSMTP& smtp, int port = 25);
 class TKlientIdSMTP final : public TKlientPoczty {
 public:
     // smtp must outlive the adapter.
-    explicit TKlientIdSMTP(TIdSMTP& smtp) : smtp(smtp) {}
+    explicit TKlientIdSMTP(TIdSMTP& smtp);
+    // An adapter that owns its client (a further connection of a run).
+    explicit TKlientIdSMTP(std::unique_ptr<TIdSMTP> wlasny);
+    ~TKlientIdSMTP() override;
 
     TIdSMTP& Smtp() { return smtp; }
 
@@ -33,6 +38,18 @@ public:
     void DeliverMessage(TIdMessage& message) override;
     void CloseLink() override;
 
+    // Pipelined where the server's EHLO offers it (see TPipelinedSender);
+    // otherwise each Zlec is one DeliverMessage, the dialogue of old.
+    std::vector<TDeliveryOutcome> Zlec(TIdMessage& message, uint64_t numer) override;
+    std::vector<TDeliveryOutcome> Wypchnij() override;
+    std::vector<TDeliveryOutcome> Dokoncz() override;
+    bool Sprawny() const override;
+    // A client of its own with this one's server, port, sign-in, names and
+    // limits.
+    std::unique_ptr<TKlientPoczty> Kolejny() override;
+
 private:
+    std::unique_ptr<TIdSMTP> wlasny;
     TIdSMTP& smtp;
+    TPipelinedSender nadawca;
 };

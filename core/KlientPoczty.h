@@ -6,8 +6,12 @@
 //
 // Every operation reports failure by raising; none returns an error code.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "smtp/DeliveryOutcome.h"
 #include "smtp/IdAuthenticationType.h"
 
 class TIdMessage;
@@ -33,4 +37,25 @@ public:
     // QUIT while the connection is open, then close; nothing on a closed
     // connection. The connection is closed even when it raises.
     virtual void CloseLink() = 0;
+
+    // Deliveries under way at once (RFC 2920 PIPELINING where the server
+    // offers it). Zlec starts the delivery of the message as it is now and
+    // returns the deliveries finished meanwhile, each with the number it was
+    // given, in the order given; refusals and a broken connection are
+    // outcomes, not exceptions. Only a message that cannot be written at all
+    // raises, before anything is sent. The base delivers at once with
+    // DeliverMessage.
+    virtual std::vector<TDeliveryOutcome> Zlec(TIdMessage& message, uint64_t numer);
+    // Sends what waits without awaiting its replies (several connections
+    // then finish in one round trip), and finishes every delivery under way.
+    virtual std::vector<TDeliveryOutcome> Wypchnij() { return {}; }
+    virtual std::vector<TDeliveryOutcome> Dokoncz() { return {}; }
+    // The connection still takes deliveries (no 421, no failure so far).
+    virtual bool Sprawny() const { return sprawny; }
+    // One more client with the same settings, not yet connected, for a
+    // further connection at once; nullptr when there is none to be had.
+    virtual std::unique_ptr<TKlientPoczty> Kolejny() { return nullptr; }
+
+protected:
+    bool sprawny = true;
 };
