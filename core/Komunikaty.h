@@ -69,4 +69,7 @@ inline constexpr const char* ArchiwumData =
 // Treść: 
 inline constexpr const char* ArchiwumTresc =
     "Tre\x9C\xE6: ";
+// Pola wiadomości nie dają się wypełnić:
+inline constexpr const char* PolaNiewypelnione =
+    "Pola wiadomo\x9C" "ci nie daj\xB9 si\xEA wype\xB3ni\xE6:";
 } // namespace Komunikat

@@ -49,9 +49,20 @@ std::string TListyOsobiste::Sygnatura(std::size_t wiersz) const
     return sygnatura.Wypelnij(odbiorcy, wiersz, wTresci);
 }
 
-void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
+void TListyOsobiste::UstawTekst(TIdMessage& list, std::size_t wiersz) const
 {
     if (osobiste)
         UstawTekstListu(list, konfig, Temat(wiersz), Tresc(wiersz), Sygnatura(wiersz));
+}
+
+void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
+{
+    UstawTekst(list, wiersz);
     UstawOdbiorcow(list, odbiorcy.Wiersze().at(wiersz).Wpis);
+}
+
+bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc)
+{
+    return TSzablon(temat).MaPola() || TSzablon(tresc).MaPola()
+           || (konfig.DolaczajSygnature && TSzablon(konfig.Sygnatura).MaPola());
 }

@@ -20,6 +20,10 @@
 
 class TIdMessage;
 
+// Whether a mailing of these texts has fields at all (the signature counts
+// when it is sent): only then is the recipients file needed before a run.
+bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc);
+
 class TListyOsobiste {
 public:
     // konfig and odbiorcy are borrowed and must outlive the object.
@@ -34,6 +38,8 @@ public:
     // Subject, body and recipients of message list for row wiersz; the rest
     // of the message is what PrzygotujWiadomosc left there.
     void Ustaw(TIdMessage& list, std::size_t wiersz) const;
+    // Only the subject and the body (nothing at all without fields).
+    void UstawTekst(TIdMessage& list, std::size_t wiersz) const;
 
     // The texts of row wiersz without a message: for a preview.
     std::string Temat(std::size_t wiersz) const;

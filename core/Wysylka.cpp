@@ -9,6 +9,8 @@
 
 #include "core/Komunikaty.h"
 #include "core/Linie.h"
+#include "core/ListyOsobiste.h"
+#include "core/Odbiorcy.h"
 #include "core/Wiadomosc.h"
 #include "core/ZapisPliku.h"
 
@@ -82,6 +84,36 @@ void TWysylka::WyslijClick()
         return;
     }
 
+    // The settings the messages are built with stay those of the start.
+    const TKonfigData konfigListu = konfig;
+    TGlownaData stan = glowna;
+    stan.Temat = widok.Temat();
+    const std::string tresc = widok.Tresc();
+
+    // A personal mailing needs its recipients before anything is sent: a
+    // field that names no column, or a recipient without its value, stops
+    // it here. A mailing without fields reads them after signing in, as
+    // the program always did.
+    std::optional<TOdbiorcy> tabela;
+    std::optional<TListyOsobiste> osobiste;
+    if (MaPola(konfigListu, stan.Temat, tresc)) {
+        std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
+        if (!plik) {
+            widok.PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
+            return;
+        }
+        tabela.emplace(TOdbiorcy::ZPliku(*plik));
+        osobiste.emplace(konfigListu, stan.Temat, tresc, *tabela);
+        const std::vector<std::string> bledy = OpiszBledyPol(osobiste->Sprawdz());
+        if (!bledy.empty()) {
+            std::string tekst = Komunikat::PolaNiewypelnione;
+            for (const std::string& blad : bledy)
+                tekst += "\n\r" + blad;
+            widok.PokazBlad(KomunikatBledu, tekst);
+            return;
+        }
+    }
+
     TBlokada blokada(trwa);
     const bool czas = konfig.Czas;
     auto status = [&](const char* tekst) { widok.DodajDoStatusu(tekst, czas); };
@@ -89,10 +121,7 @@ void TWysylka::WyslijClick()
     widok.UstawPostep(0);
     widok.WyczyscStatus();
 
-    TGlownaData stan = glowna;
-    stan.Temat = widok.Temat();
-    const std::string tresc = widok.Tresc();
-    PrzygotujWiadomosc(list, poczta, konfig, stan, dolacz, tresc);
+    PrzygotujWiadomosc(list, poczta, konfigListu, stan, dolacz, tresc);
 
     widok.WlaczEdytory(false);
     widok.PrzeniesFokusNaStatus();
@@ -141,14 +170,20 @@ void TWysylka::WyslijClick()
         poczta.SetAuthenticationType(atNone);
     }
 
-    std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
-    if (!plik) {
-        status(Komunikat::ListaNieodczytana);
-        przerwij();
-        return;
+    if (!tabela) {
+        std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
+        if (!plik) {
+            status(Komunikat::ListaNieodczytana);
+            przerwij();
+            return;
+        }
+        tabela.emplace(TOdbiorcy::ZPliku(*plik));
     }
-    std::vector<std::string> odbiorcy = PodzielNaLinie(*plik, true);
-    plik.reset();
+    // The entries addressed: the lines of a plain list, a table's address cells.
+    std::vector<std::string> odbiorcy;
+    odbiorcy.reserve(tabela->Liczba());
+    for (const TOdbiorca& odbiorca : tabela->Wiersze())
+        odbiorcy.push_back(odbiorca.Wpis);
     widok.UstawMaksimumPostepu(static_cast<int>(std::min<std::size_t>(odbiorcy.size(), INT_MAX)));
 
     for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
@@ -156,6 +191,8 @@ void TWysylka::WyslijClick()
                                  + odbiorcy[i] + ")",
                              czas);
         try {
+            if (osobiste)
+                osobiste->UstawTekst(list, i);
             UstawOdbiorcow(list, odbiorcy[i]);
             poczta.DeliverMessage(list);
         } catch (...) {

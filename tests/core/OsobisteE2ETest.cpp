@@ -1,0 +1,190 @@
+// Personal mailings through the whole run against a real SMTP server
+// (aiosmtpd on loopback): each recipient's own values in the subject and
+// body as an independent MIME parser reads them, the dry run's files equal
+// to what the server received, the check that stops a mailing before
+// anything is sent, and a mailing without fields as it always went out.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "WysylkaTestowa.h"
+#include "core/KlientIdSMTP.h"
+#include "core/ListyBezWysylki.h"
+#include "core/Wiadomosc.h"
+#include "core/Wysylka.h"
+#include "core/ZapisListu.h"
+#include "core/ZapisPliku.h"
+#include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
+#include "support/AiosmtpdServer.h"
+#include "support/KatalogTymczasowy.h"
+#include "support/MimeCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The Date line says when the header was built; nothing else may differ.
+std::string BezDaty(std::string tekst)
+{
+    std::size_t p = tekst.find("\r\nDate: ");
+    if (p != std::string::npos)
+        tekst.erase(p, tekst.find("\r\n", p + 2) - p);
+    return tekst;
+}
+
+// One table, three ways a spreadsheet saves it.
+const std::string TabelaUtf8 =
+    "Imię,Nazwisko,E-mail,Adres pocztowy,Uwagi\r\n"
+    "Łucja,\"Żak, z d. Wiśniewska\",lucja@example.com,\"ul. Polna 1\r\n00-950 Łódź\",\"x\r\nBcc: szpieg@example.com\"\r\n"
+    "Jan,\".Kowalski \"\"Junior\"\"\",jan@example.com,Kraków,zwykła\r\n"
+    ",,,,\r\n"
+    "Ewa,Nowak,ewa@example.com,\"Gdańsk, Oliwa\",-\r\n";
+
+std::string NaSredniki(std::string tekst)
+{
+    // Outside quotes only: the values with commas keep them.
+    bool wCudzyslowie = false;
+    for (char& c : tekst) {
+        if (c == '"')
+            wCudzyslowie = !wCudzyslowie;
+        else if (c == ',' && !wCudzyslowie)
+            c = ';';
+    }
+    return tekst;
+}
+
+class OsobisteE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        konfig.OdNazwa = "Nadawca";
+        konfig.OdAdres = "nadawca@example.com";
+        konfig.Serwer = "127.0.0.1";
+        konfig.NazwaPliku = (katalog / "lista.csv").string();
+        konfig.Dzwiek = false;
+        konfig.Archiwum = false;
+        konfig.Kodowanie = 1;
+        konfig.DolaczajSygnature = true;
+        konfig.Sygnatura = W1250("-- \r\nDo {{imię}}");
+        widok.temat = W1250("Dla {{Imię}} {{nazwisko}}: {{uwagi}}");
+        widok.tresc = W1250("Szanowna Pani {{imie}},\r\n{{adres pocztowy}}\r\n{{Nazwisko}}\r\n");
+        UstawPoczteProgramu(smtp);
+    }
+    void Lista(const std::string& bajty) { std::ofstream(katalog / "lista.csv", std::ios::binary | std::ios::trunc) << bajty; }
+    void Uruchom(int port)
+    {
+        smtp.Port = port;
+        TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+        wysylka.WyslijClick();
+    }
+
+    TKatalogTymczasowy tymczasowy{"lw-osobiste"};
+    fs::path katalog = tymczasowy.Sciezka();
+    TStalyAdresLokalny adresLokalny;
+    TKonfigData konfig;
+    TGlownaData glowna;
+    TDolaczData dolacz;
+    TWidokRejestrujacy widok;
+    TIdSMTP smtp;
+    TKlientIdSMTP klient{smtp};
+    TIdMessage list;
+};
+
+TEST_F(OsobisteE2ETest, EachRecipientGetsTheirOwnValues)
+{
+    struct TOczekiwany { const char* adres; const char* temat; std::vector<const char*> wTresci; };
+    const TOczekiwany oczekiwane[] = {
+        {"lucja@example.com", "Dla Łucja Żak, z d. Wiśniewska: x Bcc: szpieg@example.com",
+         {"Szanowna Pani Łucja,\nul. Polna 1\n00-950 Łódź\nŻak, z d. Wiśniewska\n\n-- \nDo Łucja"}},
+        {"jan@example.com", "Dla Jan .Kowalski \"Junior\": zwykła",
+         {"Szanowna Pani Jan,\nKraków\n.Kowalski \"Junior\"\n\n-- \nDo Jan"}},
+        {"ewa@example.com", "Dla Ewa Nowak: -", {"Gdańsk, Oliwa\nNowak\n"}},
+    };
+    const std::string pliki[] = {"\xEF\xBB\xBF" + TabelaUtf8, NaSredniki(TabelaUtf8), W1250(NaSredniki(TabelaUtf8))};
+    for (const std::string& plik : pliki) {
+        SCOPED_TRACE(plik.substr(0, 24));
+        AiosmtpdServer serwer;
+        ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        Lista(plik);
+        widok.status.clear();
+        widok.zdarzenia.clear();
+        Uruchom(serwer.Port());
+        EXPECT_EQ(widok.Tylko({"blad"}), std::vector<std::string>{});
+        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        EXPECT_EQ(widok.status[2], Odbiorca(1, "lucja@example.com"));
+
+        const std::vector<StoredMessage> odebrane = serwer.Messages(3);
+        ASSERT_EQ(odebrane.size(), 3u);
+        for (std::size_t n = 0; n < 3; ++n) {
+            const TOczekiwany& o = oczekiwane[n];
+            EXPECT_EQ(odebrane[n].rcptTos, std::vector<std::string>{o.adres}) << "a value never adds a recipient";
+            const MimeView m = ParseMime(odebrane[n].data);
+            EXPECT_EQ(m.Error, "");
+            EXPECT_EQ(m.Defects, std::vector<std::string>{});
+            EXPECT_EQ(m.Subject, W1250(o.temat));
+            for (const std::string& naglowek : m.HeaderNames)
+                EXPECT_NE(naglowek, "Bcc");
+            ASSERT_EQ(m.Leaves.size(), 1u);
+            std::string tekst = m.Leaves[0].Text;
+            for (std::size_t p; (p = tekst.find('\r')) != std::string::npos;)
+                tekst.erase(p, 1);
+            for (const char* fragment : o.wTresci)
+                EXPECT_NE(tekst.find(W1250(fragment)), std::string::npos) << tekst;
+        }
+
+        // The dry run of the same mailing wrote what the server got.
+        glowna.Temat = widok.temat;
+        TListyBezWysylki proba(konfig, glowna, dolacz, widok.tresc, plik);
+        TKatalogTymczasowy katalogProby("lw-proba");
+        ASSERT_TRUE(proba.ZapiszWszystkie(katalogProby.Sciezka()).empty());
+        for (std::size_t n = 0; n < 3; ++n)
+            EXPECT_EQ(BezDaty(WczytajPlik(katalogProby.Sciezka() / ("000" + std::to_string(n + 1) + ".eml")).value_or("")),
+                      BezDaty(odebrane[n].data));
+    }
+}
+
+TEST_F(OsobisteE2ETest, CheckStopsTheMailingBeforeAnythingIsSent)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    Lista(TabelaUtf8 + "Adam,,adam@example.com,,\r\n");
+    widok.tresc = W1250("{{telefon}} {{nazwisko}}");
+    Uruchom(serwer.Port());
+    EXPECT_EQ(widok.Tylko({"blad"}),
+              std::vector<std::string>{"blad " + W1250("Błąd|Pola wiadomości nie dają się wypełnić:\n\r"
+                                                      "Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny\n\r"
+                                                      "Linia 8: puste pole „Nazwisko”\n\r"
+                                                      "Linia 8: puste pole „Uwagi”")});
+    EXPECT_TRUE(widok.status.empty()) << "no connection was even tried";
+    EXPECT_TRUE(serwer.Messages().empty());
+}
+
+TEST_F(OsobisteE2ETest, WithoutFieldsTheMessageOfEveryRun)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Sygnatura = W1250("-- \r\nNadawca {bez pól}");
+    widok.temat = W1250("Zebranie {w środę}");
+    widok.tresc = W1250("Dzień dobry,\r\n.kropka {{ }}\r\n");
+    konfig.NazwaPliku = (katalog / "lista.txt").string();
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << "a@example.com\r\nJan <b@example.com>\r\n";
+    Uruchom(serwer.Port());
+    const std::vector<StoredMessage> odebrane = serwer.Messages(2);
+    ASSERT_EQ(odebrane.size(), 2u);
+
+    // Built the way every run before fields built it.
+    glowna.Temat = widok.temat;
+    TIdMessage dzis;
+    PrzygotujWiadomosc(dzis, klient, konfig, glowna, dolacz, widok.tresc);
+    UstawOdbiorcow(dzis, "a@example.com");
+    EXPECT_EQ(BezDaty(odebrane[0].data), BezDaty(TekstListu(dzis, "Listowiec")));
+    UstawOdbiorcow(dzis, "Jan <b@example.com>");
+    EXPECT_EQ(BezDaty(odebrane[1].data), BezDaty(TekstListu(dzis, "Listowiec")));
+}
+
+} // namespace
