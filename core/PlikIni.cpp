@@ -9,6 +9,7 @@
 
 #include "coders/IdGlobal.h"
 #include "core/Linie.h"
+#include "core/PrzeniesienieUstawien.h"
 #include "core/ZapisPliku.h"
 
 namespace {
@@ -176,7 +177,7 @@ TPlikIni::TPlikIni(const std::filesystem::path& sciezka)
 
 TOdczytIni::TOdczytIni(const std::filesystem::path& sciezka)
 {
-    if (auto bajty = WczytajPlik(sciezka))
+    if (auto bajty = WczytajPlik(PlikDoOdczytu(sciezka)))
         linie = PodzielNaLinie(*bajty, false);
 }
 
@@ -251,6 +252,10 @@ void TPlikIni::WriteValues(const std::vector<TWpisIni>& wpisy)
         bajty = std::move(*stare);
     } else if (errno != ENOENT) {
         throw niePowiodlo();
+    } else if (std::filesystem::path zrodlo = ZrodloPrzeniesienia(sciezka); !zrodlo.empty()) {
+        // The first save of settings read from elsewhere keeps all of them.
+        if (auto stare = WczytajPlik(zrodlo))
+            bajty = std::move(*stare);
     }
 
     std::vector<std::string> linie = PodzielNaLinie(bajty, false);
@@ -272,6 +277,7 @@ void TPlikIni::WriteValues(const std::vector<TWpisIni>& wpisy)
         tekst += linia + "\r\n";
     if (!ZapiszPlikAtomowo(cel, tekst, 0600))
         throw niePowiodlo();
+    ZapisanoPlik(sciezka);
 }
 
 void TPlikIni::WriteInteger(const std::string& sekcja, const std::string& klucz, int wartosc)

@@ -78,11 +78,8 @@ void TWysylka::WyslijClick()
         widok.PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
         return;
     }
-    if (dolacz.DolaczajZalacznik
-        && (NazwaTypuZawartosci(konfig.TypZawartosci) != "Plain Text" || konfig.Kodowanie != 0)) {
-        widok.PokazBlad(KomunikatBledu, Komunikat::ZalacznikNiezgodny);
-        return;
-    }
+    // An attachment goes with any character set and content type: the body
+    // part names its real type and charset.
 
     // The settings the messages are built with stay those of the start.
     const TKonfigData konfigListu = konfig;

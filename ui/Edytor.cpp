@@ -1,6 +1,7 @@
 #include "ui/Edytor.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "ui/Tekst.h"
@@ -17,4 +18,15 @@ QString TekstEdytora(const QPlainTextEdit* edytor)
 void UstawTekstEdytora(QPlainTextEdit* edytor, const QString& tekstCrLf)
 {
     edytor->setPlainText(ZCrLf(tekstCrLf));
+}
+
+void ZastapTekstEdytora(QPlainTextEdit* edytor, const QString& tekstCrLf)
+{
+    QTextCursor kursor(edytor->document());
+    kursor.beginEditBlock();
+    kursor.select(QTextCursor::Document);
+    kursor.insertText(ZCrLf(tekstCrLf));
+    kursor.endEditBlock();
+    kursor.movePosition(QTextCursor::Start);
+    edytor->setTextCursor(kursor);
 }

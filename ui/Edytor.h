@@ -11,3 +11,5 @@ class QPlainTextEdit;
 QString TekstEdytora(const QPlainTextEdit* edytor);
 // Replaces the editor's text by a CR LF text.
 void UstawTekstEdytora(QPlainTextEdit* edytor, const QString& tekstCrLf);
+// The same as one step the user can undo (a file loaded over the text).
+void ZastapTekstEdytora(QPlainTextEdit* edytor, const QString& tekstCrLf);

@@ -1,6 +1,11 @@
 #include "ui/Glowny.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
@@ -10,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -24,6 +30,7 @@
 #include "core/KlientIdSMTP.h"
 #include "core/Komunikaty.h"
 #include "core/Linie.h"
+#include "core/PrzeniesienieUstawien.h"
 #include "core/WidokWysylki.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
@@ -31,12 +38,15 @@
 #include "smtp/IdSMTP.h"
 #include "ui/Dzwiek.h"
 #include "ui/Edytor.h"
+#include "ui/Geometria.h"
 #include "ui/Informacje.h"
 #include "ui/Komunikaty.h"
 #include "ui/Konfiguracja.h"
+#include "ui/OknoDialogowe.h"
 #include "ui/Podglad.h"
 #include "ui/Pomoc.h"
 #include "ui/Przycisk.h"
+#include "ui/Szkic.h"
 #include "ui/Tekst.h"
 #include "ui/Wymiary.h"
 #include "ui/Zalaczniki.h"
@@ -120,9 +130,7 @@ private:
 };
 
 TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path katalogUstawien)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window),
       katalogProgramu(std::move(katalogProgramu)), katalogUstawien(std::move(katalogUstawien))
 {
     setWindowTitle(QStringLiteral("Listowiec"));
@@ -135,30 +143,53 @@ TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path ka
     Zamarzacz = std::make_unique<TIdAntiFreeze>();
     widok = std::make_unique<TWidok>(*this);
     dzwiek = new TDzwiek(this);
+    // Settings beside a program the user cannot write are read from there
+    // and go to the user's own directory with the first save.
+    if (PrzenosUstawieniaZKataloguProgramu(this->katalogProgramu, this->katalogUstawien))
+        UstawPowiadomienieOPrzeniesieniu([this](const std::filesystem::path& zrodlo,
+                                                const std::filesystem::path& cel) {
+            PokazKomunikat(isVisible() ? this : nullptr, TRodzajKomunikatu::Zwykly,
+                           QCoreApplication::applicationName(),
+                           QStringLiteral("Ustawienia z pliku %1 są od teraz zapisywane w pliku %2.")
+                               .arg(NaQString(zrodlo), NaQString(cel)));
+        });
     UtworzKontrolki();
     UtworzMenu();
     FormCreate();
+    PodlaczSzkic();
 }
 
-TGlowna::~TGlowna() = default;
+TGlowna::~TGlowna()
+{
+    UstawPowiadomienieOPrzeniesieniu({});
+    TOknoDialogowe::UstawPomoc({});
+}
 
 void TGlowna::UtworzKontrolki()
 {
-    // Subject, priority, attachment and body.
+    // Subject, priority, attachment and body, each label with its key.
     GTresc = new QGroupBox(QStringLiteral(" Temat, priorytet, załącznik oraz treść wiadomości "), this);
+    LTemat = new QLabel(QStringLiteral("&Temat:"), GTresc);
     Temat = new QLineEdit(GTresc);
-    Wysoki = UtworzPrzycisk(GTresc, QString(), "go-up", "wysoki", QStringLiteral("Wysoki priorytet"));
-    Niski = UtworzPrzycisk(GTresc, QString(), "go-down", "niski", QStringLiteral("Niski priorytet"));
+    LTemat->setBuddy(Temat);
+    Wysoki = UtworzPrzycisk(GTresc, QString(), "go-up", "wysoki", QStringLiteral("Wysoki priorytet"),
+                            QStringLiteral("Wy&soki"));
+    Niski = UtworzPrzycisk(GTresc, QString(), "go-down", "niski", QStringLiteral("Niski priorytet"),
+                           QStringLiteral("&Niski"));
     Zalacznik = UtworzPrzycisk(GTresc, QString(), "mail-attachment", "zalacznik",
-                               QStringLiteral("Załącznik"));
+                               QStringLiteral("Załącznik"), QStringLiteral("&Załącznik"));
     Wysoki->setCheckable(true);
     Niski->setCheckable(true);
+    // Pressed-looking while a file is attached.
+    Zalacznik->setCheckable(true);
     Tresc = new QPlainTextEdit(GTresc);
-    Tresc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Tresc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Tresc->setTabChangesFocus(true);
     Tresc->setMinimumSize(Rozmiar(Tresc, 374, 169));
+    LTresc = new QLabel(QStringLiteral("T&reść:"), GTresc);
+    LTresc->setBuddy(Tresc);
     auto* wierszTematu = new QHBoxLayout;
+    wierszTematu->addWidget(LTemat);
     wierszTematu->addWidget(Temat, 1);
     wierszTematu->addSpacing(Px(this, 6));
     wierszTematu->addWidget(Wysoki);
@@ -167,34 +198,41 @@ void TGlowna::UtworzKontrolki()
     wierszTematu->addWidget(Zalacznik);
     auto* ukladTresci = new QVBoxLayout(GTresc);
     ukladTresci->addLayout(wierszTematu);
+    ukladTresci->addWidget(LTresc);
     ukladTresci->addWidget(Tresc, 1);
 
-    // Progress.
+    // Progress: the status list takes its share of the height, the bar says
+    // "n / total (p%)" once a run has begun.
     GInformacje = new QGroupBox(QStringLiteral(" Postęp "), this);
     Stan = new QListWidget(GInformacje);
     Stan->setUniformItemSizes(true);
     Stan->setMinimumWidth(Px(Stan, 374));
-    Stan->setFixedHeight(Px(Stan, 71));
+    Stan->setMinimumHeight(Px(Stan, 71));
+    // Item views draw no focus mark of their own while empty.
+    Stan->setStyleSheet(QStringLiteral("QListWidget:focus { border: 1px solid palette(highlight); }"));
     Postep = new QProgressBar(GInformacje);
     Postep->setRange(0, 100);
     Postep->setValue(0);
     Postep->setTextVisible(false);
-    Postep->setFixedHeight(qMax(10, Px(Postep, 9)));
+    Postep->setAlignment(Qt::AlignCenter);
+    Postep->setFormat(QStringLiteral("%v / %m (%p%)"));
     auto* ukladPostepu = new QVBoxLayout(GInformacje);
     ukladPostepu->addWidget(Stan, 1);
     ukladPostepu->addWidget(Postep);
 
     // Tools.
     GNarzedzia = new QGroupBox(QStringLiteral(" Narzędzia "), this);
-    Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("Wyślij"), "mail-send", "wyslij");
-    Podglad = UtworzPrzycisk(GNarzedzia, QStringLiteral("Podgląd"), "document-print-preview", "przegladaj",
+    Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Wyślij"), "mail-send", "wyslij");
+    Podglad = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Podgląd"), "document-print-preview", "przegladaj",
                              QStringLiteral("Wiadomość, którą dostanie każdy z odbiorców"));
-    Konfiguracja = UtworzPrzycisk(GNarzedzia, QStringLiteral("Konfiguracja"), "preferences-system",
+    Konfiguracja = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Konfiguracja"), "preferences-system",
                                   "konfiguracja");
-    Informacje = UtworzPrzycisk(GNarzedzia, QStringLiteral("Informacje"), "help-about", "informacje");
-    Wyjscie = UtworzPrzycisk(GNarzedzia, QStringLiteral("Wyjście"), "application-exit", "wyjscie");
+    Informacje = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Informacje"), "help-about", "informacje");
+    Pomoc = UtworzPrzycisk(GNarzedzia, QStringLiteral("Pomo&c"), "help-contents", "pomoc",
+                           QStringLiteral("Pomoc (F1)"));
+    Wyjscie = UtworzPrzycisk(GNarzedzia, QStringLiteral("W&yjście"), "application-exit", "wyjscie");
     auto* ukladNarzedzi = new QHBoxLayout(GNarzedzia);
-    for (QToolButton* przycisk : {Wyslij, Podglad, Konfiguracja, Informacje, Wyjscie}) {
+    for (QToolButton* przycisk : {Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie}) {
         przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
         if (przycisk != Wyslij)
             ukladNarzedzi->addStretch(1);
@@ -202,14 +240,21 @@ void TGlowna::UtworzKontrolki()
     }
 
     auto* uklad = new QVBoxLayout(this);
-    uklad->addWidget(GTresc, 1);
-    uklad->addWidget(GInformacje);
+    uklad->addWidget(GTresc, 3);
+    uklad->addWidget(GInformacje, 1);
     uklad->addWidget(GNarzedzia);
-    uklad->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(Temat, Tresc);
-    setTabOrder(Tresc, Stan);
+    QWidget* kolejnosc[] = {Temat, Wysoki, Niski, Zalacznik, Tresc, Stan,
+                            Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie};
+    for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
     Tresc->setFocus();
+
+    // F1 in this window; each dialog has its own (one shortcut for the
+    // whole program would compete with theirs).
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { PokazPomoc(); });
+    TOknoDialogowe::UstawPomoc([this] { PokazPomoc(); });
 
     // Every handler runs guarded: nothing may escape into Qt's event loop.
     auto podlacz = [this](QToolButton* przycisk, void (TGlowna::*obsluga)()) {
@@ -220,11 +265,30 @@ void TGlowna::UtworzKontrolki()
     podlacz(Podglad, &TGlowna::PodgladClick);
     podlacz(Konfiguracja, &TGlowna::KonfiguracjaClick);
     podlacz(Informacje, &TGlowna::InformacjeClick);
+    podlacz(Pomoc, &TGlowna::PokazPomoc);
     podlacz(Zalacznik, &TGlowna::ZalacznikClick);
     podlacz(Wyjscie, &TGlowna::WyjscieClick);
     connect(Wysoki, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Wysoki, w); });
     connect(Niski, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Niski, w); });
     connect(Temat, &QLineEdit::textChanged, this, [this](const QString& t) { dane.Temat = DoAnsi(t); });
+}
+
+void TGlowna::PodlaczSzkic()
+{
+    // The draft is also saved a moment after each change, so that even a
+    // crash loses little.
+    zapisSzkicu = new QTimer(this);
+    zapisSzkicu->setSingleShot(true);
+    zapisSzkicu->setInterval(3000);
+    connect(zapisSzkicu, &QTimer::timeout, this, [this] {
+        try {
+            ZapiszSzkic(katalogUstawien, {Temat->text(), ZCrLf(TekstEdytora(Tresc))});
+        } catch (const std::exception&) {
+            // Reported when the window closes, where it matters.
+        }
+    });
+    connect(Temat, &QLineEdit::textChanged, zapisSzkicu, qOverload<>(&QTimer::start));
+    connect(Tresc, &QPlainTextEdit::textChanged, zapisSzkicu, qOverload<>(&QTimer::start));
 }
 
 void TGlowna::UtworzMenu()
@@ -258,6 +322,29 @@ void TGlowna::UtworzMenu()
     Zapiszdopliku1 = dodaj(QStringLiteral("Zapisz do pliku"), QKeySequence(Qt::CTRL | Qt::Key_S),
                            &TGlowna::Zapiszdopliku1Click);
 
+    // An item is offered only when it can act.
+    connect(Tresc, &QPlainTextEdit::undoAvailable, Cofnij1, &QAction::setEnabled);
+    for (QAction* akcja : {Wytnij1, Kopiuj1, Usu1}) {
+        akcja->setEnabled(false);
+        connect(Tresc, &QPlainTextEdit::copyAvailable, akcja, &QAction::setEnabled);
+    }
+    Cofnij1->setEnabled(false);
+    auto odswiez = [this] {
+        const bool edytowalny = Tresc->isEnabled() && !Tresc->isReadOnly();
+        Cofnij1->setEnabled(edytowalny && Tresc->document()->isUndoAvailable());
+        const bool zaznaczenie = Tresc->textCursor().hasSelection();
+        Wytnij1->setEnabled(edytowalny && zaznaczenie);
+        Kopiuj1->setEnabled(zaznaczenie);
+        Usu1->setEnabled(edytowalny && zaznaczenie);
+        Wklej1->setEnabled(edytowalny && Tresc->canPaste());
+        Zaznaczwszystko1->setEnabled(!Tresc->document()->isEmpty());
+        Wczytajzpliku1->setEnabled(edytowalny);
+    };
+    connect(Menu, &QMenu::aboutToShow, this, odswiez);
+    connect(Tresc, &QPlainTextEdit::textChanged, this, odswiez);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, odswiez);
+    odswiez();
+
     Tresc->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Tresc, &QPlainTextEdit::customContextMenuRequested, this,
             [this](const QPoint& miejsce) { Menu->exec(Tresc->viewport()->mapToGlobal(miejsce)); });
@@ -269,6 +356,7 @@ void TGlowna::Polacz(TKonfig& konfig_, TInfo& info_, TDolacz& dolacz_)
     info = &info_;
     dolacz = &dolacz_;
     info->OnPomoc = [this] { PokazPomoc(); };
+    PokazZalacznik();
     // The run reads the dialogs' records live, so settings saved while it
     // waits on the network count for its later steps. The archive goes
     // beside the settings; Koniec.wav is the user's own when one lies there,
@@ -289,34 +377,57 @@ void TGlowna::FormCreate()
     Wysoki->setChecked(wczytane.Wysoki);
     Niski->setChecked(wczytane.Niski);
     Temat->setText(ZAnsi(wczytane.Temat));
+    // The draft holds the subject as typed (every character, not only
+    // those of the settings file's code page) and the body.
+    if (const std::optional<TSzkic> szkic = WczytajSzkic(katalogUstawien)) {
+        Temat->setText(szkic->Temat);
+        Tresc->setPlainText(szkic->Tresc);
+    }
     dane.Wysoki = Wysoki->isChecked();
     dane.Niski = Niski->isChecked();
     dane.Temat = DoAnsi(Temat->text());
+    PrzywrocGeometrie(this, WczytajGeometrie(katalogUstawien, "Glowna"));
 }
 
 bool TGlowna::FormClose()
 {
     if (pomoc)
         pomoc->close();
+    zapisSzkicu->stop();
     dane.Wysoki = Wysoki->isChecked();
     dane.Niski = Niski->isChecked();
     dane.Temat = DoAnsi(Temat->text());
-    try {
-        ZapiszGlowna(katalogUstawien, dane);
-    } catch (const std::exception& blad) {
-        PokazWyjatek(this, blad);
-        return false;
-    }
-    return true;
+    // Everything is tried; only the first failure is shown, and the window
+    // closes anyway: the user has to be able to leave.
+    bool zapisano = true;
+    auto zapisz = [this, &zapisano](auto&& dzialanie) {
+        try {
+            dzialanie();
+        } catch (const std::exception& blad) {
+            if (zapisano)
+                PokazWyjatek(this, blad);
+            zapisano = false;
+        }
+    };
+    zapisz([this] { ZapiszGlowna(katalogUstawien, dane); });
+    zapisz([this] {
+        QList<QPair<const char*, QByteArray>> okna{{"Glowna", saveGeometry()}};
+        if (konfig && !konfig->Geometria().isEmpty())
+            okna.append({"Konfiguracja", konfig->Geometria()});
+        ZapiszGeometrie(katalogUstawien, okna);
+    });
+    zapisz([this] { ZapiszSzkic(katalogUstawien, {Temat->text(), ZCrLf(TekstEdytora(Tresc))}); });
+    return zapisano;
 }
 
 void TGlowna::closeEvent(QCloseEvent* zdarzenie)
 {
-    if (!FormClose()) {
-        zdarzenie->ignore();
-        return;
-    }
+    // A close during a run comes back here once the run has ended; the
+    // state was saved (or the failure shown) the first time.
+    if (!zapisanoPrzyZamykaniu)
+        FormClose();
     if (TrwaWysylka()) {
+        zapisanoPrzyZamykaniu = true;
         // The run is further down this very call stack, waiting on the
         // network. Stop it there: the socket is cut but its handler stays,
         // so the waiting call fails at once instead of touching freed
@@ -347,12 +458,20 @@ void TGlowna::WyslijClick()
 {
     if (!wysylka || wysylka->Trwa())
         return;
-    // One run at a time: the button stays off until this one has ended.
-    Wyslij->setEnabled(false);
-    struct TWlaczPrzycisk {
-        QToolButton* przycisk;
-        ~TWlaczPrzycisk() { przycisk->setEnabled(true); }
-    } wlacz{Wyslij};
+    if (!ZgodaNaWysylke())
+        return;
+    // One run at a time: the button stays off until this one has ended, and
+    // the settings and the attachment cannot change under the run.
+    struct TWlaczPrzyciski {
+        QList<QToolButton*> przyciski;
+        ~TWlaczPrzyciski()
+        {
+            for (QToolButton* przycisk : przyciski)
+                przycisk->setEnabled(true);
+        }
+    } wlacz{{Wyslij, Konfiguracja, Zalacznik}};
+    for (QToolButton* przycisk : wlacz.przyciski)
+        przycisk->setEnabled(false);
     Zamarzacz->Wznow();
     try {
         wysylka->WyslijClick();
@@ -393,9 +512,14 @@ void TGlowna::PodgladClick()
     podglad->show();
 }
 
+bool TGlowna::ZgodaNaWysylke()
+{
+    return true;
+}
+
 void TGlowna::KonfiguracjaClick()
 {
-    if (konfig)
+    if (konfig && !TrwaWysylka())
         konfig->exec();
 }
 
@@ -407,8 +531,20 @@ void TGlowna::InformacjeClick()
 
 void TGlowna::ZalacznikClick()
 {
-    if (dolacz)
+    if (dolacz && !TrwaWysylka())
         dolacz->exec();
+    PokazZalacznik();
+}
+
+void TGlowna::PokazZalacznik()
+{
+    // The paper clip stays down while a file goes with the message.
+    const bool jest = dolacz && dolacz->Dane().DolaczajZalacznik && !dolacz->Dane().Sciezka.empty();
+    Zalacznik->setChecked(jest);
+    const QString klawisz = Zalacznik->shortcut().toString(QKeySequence::NativeText);
+    Zalacznik->setToolTip(jest ? QStringLiteral("Załącznik: %1 (%2)")
+                                     .arg(QFileInfo(ZAnsi(dolacz->Dane().Sciezka)).fileName(), klawisz)
+                               : QStringLiteral("Załącznik: brak (%1)").arg(klawisz));
 }
 
 void TGlowna::WyjscieClick()
@@ -471,14 +607,14 @@ void TGlowna::Zapiszdopliku1Click()
 
 void TGlowna::WczytajTresc(const QString& sciezka)
 {
-    const std::string bajty = CzytajCalyPlik(sciezka);
-    UstawTekstEdytora(Tresc, ZAnsi(TekstZPliku(bajty)));
+    // One step on the editor's undo stack: Ctrl+Z brings the old body back.
+    ZastapTekstEdytora(Tresc, TekstPliku(CzytajCalyPlik(sciezka)));
 }
 
 QString TGlowna::ZapiszTresc(const QString& sciezka)
 {
     const QString nazwa = ZRozszerzeniem(sciezka, QStringLiteral("txt"));
-    ZapiszCalyPlik(nazwa, DoAnsi(TekstEdytora(Tresc)));
+    ZapiszCalyPlik(nazwa, TekstEdytora(Tresc).toUtf8().toStdString());
     return nazwa;
 }
 
@@ -491,9 +627,23 @@ void TGlowna::DodajDoStatusu(const std::string& tekst, bool czas)
 
 void TGlowna::PokazPomoc()
 {
-    if (!pomoc) {
+    const bool nowe = !pomoc;
+    if (nowe) {
         pomoc = std::make_unique<TPomoc>(plikPomocy);
         pomoc->setWindowIcon(windowIcon());
+    }
+    if (nowe && isVisible()) {
+        // Beside the main window, where both can be seen: right of it when
+        // the screen has room, else left of it, else where the desktop puts it.
+        const QRect okno = frameGeometry();
+        const QRect ekran = screen() ? screen()->availableGeometry() : QRect();
+        const int odstep = Px(this, 8);
+        const int szerokosc = pomoc->frameGeometry().width();
+        QPoint miejsce(okno.right() + odstep, okno.top());
+        if (miejsce.x() + szerokosc > ekran.right())
+            miejsce.setX(okno.left() - odstep - szerokosc);
+        if (ekran.isEmpty() || miejsce.x() >= ekran.left())
+            pomoc->move(miejsce);
     }
     pomoc->PokazSpis();
 }

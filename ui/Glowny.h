@@ -3,7 +3,7 @@
 // the status list and progress of a mailing run, and the buttons that start
 // the run and open the dialogs. It owns the message, the SMTP client and the
 // idle pump for the program's whole life, and keeps the compose state
-// (TGlownaData) in Listowiec.ini across restarts.
+// (TGlownaData) in Listowiec.ini and the draft in Szkic.txt across restarts.
 
 #include <QString>
 #include <QWidget>
@@ -15,11 +15,13 @@
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QTimer;
 class QToolButton;
 class TDolacz;
 class TDzwiek;
@@ -48,7 +50,8 @@ public:
 
     // Handlers.
     void FormCreate();
-    // Saves TGlownaData; false (the window stays open) when that fails.
+    // Saves TGlownaData, the windows' places and the draft. A failure is
+    // shown once and the window closes all the same; returns false then.
     bool FormClose();
     void WyslijClick();
     // Opens the preview of the message each recipient will get.
@@ -90,10 +93,12 @@ public:
     TPodglad* OknoPodgladu() const { return podglad.get(); }
 
     QGroupBox* GTresc;
+    QLabel* LTemat;
     QLineEdit* Temat;
     QToolButton* Wysoki;
     QToolButton* Niski;
     QToolButton* Zalacznik;
+    QLabel* LTresc;
     QPlainTextEdit* Tresc;
     QGroupBox* GInformacje;
     QListWidget* Stan;
@@ -103,6 +108,7 @@ public:
     QToolButton* Podglad;
     QToolButton* Konfiguracja;
     QToolButton* Informacje;
+    QToolButton* Pomoc;
     QToolButton* Wyjscie;
 
     QMenu* Menu;
@@ -127,6 +133,12 @@ private:
 
     void UtworzKontrolki();
     void UtworzMenu();
+    void PodlaczSzkic();
+    // The checks before a run that ask the user; false when the run should
+    // not start.
+    bool ZgodaNaWysylke();
+    // The paper clip's state and tooltip from the attachment choice.
+    void PokazZalacznik();
     void UstawPriorytet(QToolButton* przycisk, bool wcisniety);
 
     std::filesystem::path katalogProgramu;
@@ -143,4 +155,6 @@ private:
     std::unique_ptr<TPodglad> podglad;
     TDzwiek* dzwiek = nullptr;
     bool zamykanieWTrakcie = false;   // closed during a run: close when it has ended
+    bool zapisanoPrzyZamykaniu = false;
+    QTimer* zapisSzkicu = nullptr;
 };

@@ -70,8 +70,8 @@ TInfo::TInfo(QWidget* rodzic) : TOknoDialogowe(rodzic)
     ukladGrupy->addWidget(strona, 3, 0, 1, 2, Qt::AlignCenter);
     ukladGrupy->setColumnStretch(1, 1);
 
-    OK = UtworzPrzycisk(this, QStringLiteral("OK"), "dialog-ok", "ok");
-    Pomoc = UtworzPrzycisk(this, QStringLiteral("Pomoc"), "help-contents", "pomoc");
+    OK = UtworzPrzycisk(this, QStringLiteral("&OK"), "dialog-ok", "ok");
+    Pomoc = UtworzPrzycisk(this, QStringLiteral("&Pomoc"), "help-contents", "pomoc");
     for (QToolButton* przycisk : {OK, Pomoc})
         przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
     auto* przyciski = new QHBoxLayout;
@@ -90,6 +90,9 @@ TInfo::TInfo(QWidget* rodzic) : TOknoDialogowe(rodzic)
     connect(Pomoc, &QToolButton::clicked, this, [this] { PomocClick(); });
 
     Ikonka->raise();
+    setTabOrder(mail, strona);
+    setTabOrder(strona, OK);
+    setTabOrder(OK, Pomoc);
 
     auto* dzwiek = new TDzwiek(this);
     GrajDzwiek = [dzwiek] { dzwiek->Graj(QUrl(QStringLiteral("qrc:/sounds/ID_BEEP.wav"))); };

@@ -29,6 +29,8 @@ public:
     explicit TInfo(QWidget* rodzic);
 
     void OKClick();
+    void Potwierdz() override { OKClick(); }
+    void Odrzuc() override { OKClick(); }
     void PomocClick();
     void IkonkaDblClick();
     void EggTimer();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/Tekst.h"
 
@@ -10,6 +11,12 @@ TPokazKomunikat& Pokaz()
 {
     static TPokazKomunikat pokaz;
     return pokaz;
+}
+
+TZadajPytanie& Zadaj()
+{
+    static TZadajPytanie zadaj;
+    return zadaj;
 }
 
 QString TekstBledu(QString tekst)
@@ -54,4 +61,31 @@ void PokazNieznanyBlad(QWidget* okno)
         okno = QApplication::activeWindow();
     PokazKomunikat(okno, TRodzajKomunikatu::Blad, QCoreApplication::applicationName(),
                    QStringLiteral("Unknown error."));
+}
+
+void UstawZadajPytanie(TZadajPytanie zadaj)
+{
+    Zadaj() = std::move(zadaj);
+}
+
+int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
+                 const QStringList& przyciski)
+{
+    if (Zadaj())
+        return Zadaj()(okno, tytul, tekst, przyciski);
+    QMessageBox pudelko(QMessageBox::Question, tytul, tekst, QMessageBox::NoButton, okno);
+    QList<QAbstractButton*> lista;
+    for (qsizetype i = 0; i < przyciski.size(); ++i) {
+        const bool ostatni = i + 1 == przyciski.size() && przyciski.size() > 1;
+        QPushButton* przycisk =
+            pudelko.addButton(przyciski[i], ostatni ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        if (i == 0)
+            pudelko.setDefaultButton(przycisk);
+        lista.append(przycisk);
+    }
+    if (!lista.isEmpty())
+        pudelko.setEscapeButton(lista.constLast());
+    pudelko.exec();
+    const auto wybrany = lista.indexOf(pudelko.clickedButton());
+    return wybrany < 0 ? static_cast<int>(lista.size()) - 1 : static_cast<int>(wybrany);
 }

@@ -6,6 +6,7 @@
 // error icon and an OK button.
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -23,6 +24,18 @@ void UstawPokazKomunikat(TPokazKomunikat pokaz);
 // A modal box owned by okno (may be null).
 void PokazKomunikat(QWidget* okno, TRodzajKomunikatu rodzaj, const QString& tytul,
                     const QString& tekst);
+
+// A question with buttons of its own, named in order ("&Wyślij", "Anuluj");
+// returns the index of the one chosen. The first button is the default
+// (Enter), the last one is what Escape and the close button choose.
+int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
+                 const QStringList& przyciski);
+
+// How a question is asked. Tests put in an answerer; an empty function
+// restores the real boxes.
+using TZadajPytanie = std::function<int(QWidget* okno, const QString& tytul, const QString& tekst,
+                                        const QStringList& przyciski)>;
+void UstawZadajPytanie(TZadajPytanie zadaj);
 
 // The standard error box for a failure nobody handled. The exception's text
 // is Windows-1250; a full stop is added when it ends in none.

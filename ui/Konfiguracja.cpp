@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Linie.h"
 #include "ui/Edytor.h"
+#include "ui/Geometria.h"
 #include "ui/Komunikaty.h"
 #include "ui/Przycisk.h"
 #include "ui/Tekst.h"
@@ -29,6 +32,17 @@ QLineEdit* Pole(QWidget* rodzic, int szerokosc)
     pole->setMinimumWidth(Px(pole, szerokosc));
     return pole;
 }
+
+// The content types as a Polish user knows them; the settings keep only
+// their place in the list.
+QString NazwaTypuPoPolsku(int indeks)
+{
+    static const char* const nazwy[] = {"Zwykły tekst", "Tekst wzbogacony", "Wartości rozdzielone tabulatorami",
+                                        "HTML", "SGML", "XML"};
+    if (indeks >= 0 && indeks < static_cast<int>(std::size(nazwy)))
+        return QString::fromUtf8(nazwy[indeks]);
+    return ZAnsi(NazwaTypuZawartosci(indeks));
+}
 } // namespace
 
 TKonfig::TKonfig(std::filesystem::path katalogUstawien, QWidget* rodzic)
@@ -37,18 +51,42 @@ TKonfig::TKonfig(std::filesystem::path katalogUstawien, QWidget* rodzic)
     setWindowTitle(QStringLiteral("Konfiguracja"));
     UtworzKontrolki();
     FormCreate();
+    geometria = WczytajGeometrie(katalog, "Konfiguracja");
+    PrzywrocGeometrie(this, geometria);
+}
+
+QByteArray TKonfig::Geometria() const
+{
+    return pokazany ? saveGeometry() : geometria;
+}
+
+void TKonfig::showEvent(QShowEvent* zdarzenie)
+{
+    pokazany = true;
+    TOknoDialogowe::showEvent(zdarzenie);
 }
 
 void TKonfig::UtworzKontrolki()
 {
-    // Sender.
-    GNadawca = new QGroupBox(QStringLiteral(" Nadawca "), this);
-    LNazwa = new QLabel(QStringLiteral("Nazwa"), GNadawca);
-    OdNazwa = Pole(GNadawca, 111);
+    Zakladki = new QTabWidget(this);
+    StronaSerwera = new QWidget(Zakladki);
+    StronaWiadomosci = new QWidget(Zakladki);
+    StronaOpcji = new QWidget(Zakladki);
+    Zakladki->addTab(StronaSerwera, QStringLiteral("Nadawca i serwer"));
+    Zakladki->addTab(StronaWiadomosci, QStringLiteral("Wiadomość"));
+    Zakladki->addTab(StronaOpcji, QStringLiteral("Opcje"));
+
+    // Sender. The fields are wide enough for a long Polish name
+    // ("Łukasz Źdźbło-Ćwiękała") and grow with the dialog.
+    GNadawca = new QGroupBox(QStringLiteral(" Nadawca "), StronaSerwera);
+    LNazwa = new QLabel(QStringLiteral("&Nazwa"), GNadawca);
+    OdNazwa = Pole(GNadawca, 230);
     OdNazwa->setMaxLength(100);
-    LAdres = new QLabel(QStringLiteral("Adres"), GNadawca);
-    OdAdres = Pole(GNadawca, 111);
+    LAdres = new QLabel(QStringLiteral("A&dres"), GNadawca);
+    OdAdres = Pole(GNadawca, 230);
     OdAdres->setMaxLength(100);
+    LNazwa->setBuddy(OdNazwa);
+    LAdres->setBuddy(OdAdres);
     auto* siatkaNadawcy = new QGridLayout(GNadawca);
     siatkaNadawcy->addWidget(LNazwa, 0, 0);
     siatkaNadawcy->addWidget(OdNazwa, 0, 1);
@@ -57,16 +95,19 @@ void TKonfig::UtworzKontrolki()
     siatkaNadawcy->setColumnStretch(1, 1);
 
     // Server and login.
-    GSerwer = new QGroupBox(QStringLiteral(" Serwer "), this);
-    LSAdres = new QLabel(QStringLiteral("Adres"), GSerwer);
-    Serwer = Pole(GSerwer, 111);
-    LUzytkownik = new QLabel(QStringLiteral("Użytkownik"), GSerwer);
-    Uzytkownik = Pole(GSerwer, 111);
-    LHaslo = new QLabel(QStringLiteral("Hasło"), GSerwer);
-    Haslo = Pole(GSerwer, 111);
+    GSerwer = new QGroupBox(QStringLiteral(" Serwer "), StronaSerwera);
+    LSAdres = new QLabel(QStringLiteral("Ad&res"), GSerwer);
+    Serwer = Pole(GSerwer, 230);
+    LUzytkownik = new QLabel(QStringLiteral("&Użytkownik"), GSerwer);
+    Uzytkownik = Pole(GSerwer, 230);
+    LHaslo = new QLabel(QStringLiteral("&Hasło"), GSerwer);
+    Haslo = Pole(GSerwer, 230);
     Haslo->setEchoMode(QLineEdit::Password);
     Haslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
-    Logowanie = new QCheckBox(QStringLiteral("Serwer wymaga autoryzacji"), GSerwer);
+    Logowanie = new QCheckBox(QStringLiteral("Serwer &wymaga autoryzacji"), GSerwer);
+    LSAdres->setBuddy(Serwer);
+    LUzytkownik->setBuddy(Uzytkownik);
+    LHaslo->setBuddy(Haslo);
     auto* siatkaSerwera = new QGridLayout(GSerwer);
     siatkaSerwera->addWidget(LSAdres, 0, 0);
     siatkaSerwera->addWidget(Serwer, 0, 1);
@@ -76,7 +117,7 @@ void TKonfig::UtworzKontrolki()
     siatkaSerwera->addWidget(Haslo, 2, 1);
     siatkaSerwera->addWidget(Logowanie, 3, 0, 1, 2);
     siatkaSerwera->setColumnStretch(1, 1);
-    // The edits of both groups start at one line, as designed.
+    // The edits of both groups start at one line.
     int szerokoscEtykiet = 0;
     for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LUzytkownik, LHaslo})
         szerokoscEtykiet = qMax(szerokoscEtykiet, etykieta->sizeHint().width());
@@ -84,36 +125,43 @@ void TKonfig::UtworzKontrolki()
     siatkaSerwera->setColumnMinimumWidth(0, szerokoscEtykiet);
 
     // Recipients file.
-    GNazwaPliku = new QGroupBox(QStringLiteral(" Plik z adresami odbiorców "), this);
-    NazwaPliku = Pole(GNazwaPliku, 143);
+    GNazwaPliku = new QGroupBox(QStringLiteral(" &Plik z adresami odbiorców "), StronaSerwera);
+    NazwaPliku = Pole(GNazwaPliku, 230);
     Przegladaj = UtworzPrzycisk(GNazwaPliku, QString(), "document-open", "przegladaj",
-                                QStringLiteral("Przeglądaj"));
+                                QStringLiteral("Przeglądaj"), QStringLiteral("Prze&glądaj"));
     auto* wierszPliku = new QHBoxLayout(GNazwaPliku);
     wierszPliku->addWidget(NazwaPliku, 1);
     wierszPliku->addWidget(Przegladaj);
 
+    auto* ukladSerwera = new QVBoxLayout(StronaSerwera);
+    ukladSerwera->addWidget(GNadawca);
+    ukladSerwera->addWidget(GSerwer);
+    ukladSerwera->addWidget(GNazwaPliku);
+    ukladSerwera->addStretch(1);
+
     // Character set and content type: display names, index = settings value.
-    GKodowanie = new QGroupBox(QStringLiteral(" Kodowanie znaków "), this);
+    GKodowanie = new QGroupBox(QStringLiteral(" &Kodowanie znaków "), StronaWiadomosci);
     Kodowanie = new QComboBox(GKodowanie);
     for (int i = 0; i < LiczbaKodowan; ++i)
         Kodowanie->addItem(ZAnsi(NazwaKodowania(i)));
     Kodowanie->setMinimumWidth(Px(Kodowanie, 173));
     (new QVBoxLayout(GKodowanie))->addWidget(Kodowanie);
 
-    GTypZawartosci = new QGroupBox(QStringLiteral("Typ zawartości "), this);
+    GTypZawartosci = new QGroupBox(QStringLiteral(" &Typ zawartości "), StronaWiadomosci);
     TypZawartosci = new QComboBox(GTypZawartosci);
-    for (int i = 0; i < LiczbaTypowZawartosci; ++i)
-        TypZawartosci->addItem(ZAnsi(NazwaTypuZawartosci(i)));
+    for (int i = 0; i < LiczbaTypowZawartosci; ++i) {
+        TypZawartosci->addItem(NazwaTypuPoPolsku(i));
+        TypZawartosci->setItemData(i, ZAnsi(TypMime(i)), Qt::ToolTipRole);
+    }
     TypZawartosci->setMinimumWidth(Px(TypZawartosci, 173));
     (new QVBoxLayout(GTypZawartosci))->addWidget(TypZawartosci);
 
     // Signature.
-    GSygnaturka = new QGroupBox(QStringLiteral(" Sygnaturka "), this);
-    DolaczajSygnature = new QCheckBox(QStringLiteral("Dołączaj sygnaturkę"), GSygnaturka);
-    WczytajZPliku = UtworzPrzycisk(GSygnaturka, QStringLiteral("Wczytaj"), "document-open",
-                                   "przegladaj", QStringLiteral("Przeglądaj"));
+    GSygnaturka = new QGroupBox(QStringLiteral(" Sygnaturka "), StronaWiadomosci);
+    DolaczajSygnature = new QCheckBox(QStringLiteral("Dołą&czaj sygnaturkę"), GSygnaturka);
+    WczytajZPliku = UtworzPrzycisk(GSygnaturka, QStringLiteral("Wc&zytaj"), "document-open",
+                                   "przegladaj", QStringLiteral("Wczytaj sygnaturkę z pliku"));
     Sygnatura = new QPlainTextEdit(GSygnaturka);
-    Sygnatura->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Sygnatura->setTabChangesFocus(true);
     Sygnatura->setMinimumSize(Rozmiar(Sygnatura, 173, 109));
     auto* ukladSygnatury = new QVBoxLayout(GSygnaturka);
@@ -123,50 +171,44 @@ void TKonfig::UtworzKontrolki()
     ukladSygnatury->addLayout(wierszSygnatury);
     ukladSygnatury->addWidget(Sygnatura, 1);
 
-    // Other options.
-    GPozostaleOpcje = new QGroupBox(QStringLiteral(" Pozostałe opcje "), this);
-    Dzwiek = new QCheckBox(QStringLiteral("Odtwarzaj dźwięk po zakończeniu operacji"), GPozostaleOpcje);
-    Archiwum = new QCheckBox(QStringLiteral("Prowadź archiwum"), GPozostaleOpcje);
-    Czas = new QCheckBox(QStringLiteral("Pokazuj czas w polu Postęp"), GPozostaleOpcje);
-    auto* siatkaOpcji = new QGridLayout(GPozostaleOpcje);
-    siatkaOpcji->addWidget(Dzwiek, 0, 0);
-    siatkaOpcji->addWidget(Archiwum, 0, 1);
-    siatkaOpcji->addWidget(Czas, 1, 0);
-    siatkaOpcji->setColumnStretch(0, 1);
+    auto* wierszKodowania = new QHBoxLayout;
+    wierszKodowania->addWidget(GKodowanie, 1);
+    wierszKodowania->addWidget(GTypZawartosci, 1);
+    auto* ukladWiadomosci = new QVBoxLayout(StronaWiadomosci);
+    ukladWiadomosci->addLayout(wierszKodowania);
+    ukladWiadomosci->addWidget(GSygnaturka, 1);
 
-    OK = UtworzPrzycisk(this, QStringLiteral("OK"), "dialog-ok", "ok");
-    Anuluj = UtworzPrzycisk(this, QStringLiteral("Anuluj"), "dialog-cancel", "anuluj");
+    // Other options.
+    GPozostaleOpcje = new QGroupBox(QStringLiteral(" Pozostałe opcje "), StronaOpcji);
+    Dzwiek = new QCheckBox(QStringLiteral("Odtwarzaj dźwięk po zakończeniu op&eracji"), GPozostaleOpcje);
+    Archiwum = new QCheckBox(QStringLiteral("Prowadź arch&iwum"), GPozostaleOpcje);
+    Czas = new QCheckBox(QStringLiteral("Pokazuj cza&s w polu Postęp"), GPozostaleOpcje);
+    auto* ukladOpcji = new QVBoxLayout(GPozostaleOpcje);
+    ukladOpcji->addWidget(Dzwiek);
+    ukladOpcji->addWidget(Archiwum);
+    ukladOpcji->addWidget(Czas);
+    auto* stronaOpcji = new QVBoxLayout(StronaOpcji);
+    stronaOpcji->addWidget(GPozostaleOpcje);
+    stronaOpcji->addStretch(1);
+
+    OK = UtworzPrzycisk(this, QStringLiteral("&OK"), "dialog-ok", "ok");
+    Anuluj = UtworzPrzycisk(this, QStringLiteral("&Anuluj"), "dialog-cancel", "anuluj");
     for (QToolButton* przycisk : {OK, Anuluj})
         przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
 
-    // Two columns of groups, the options across, the buttons centred below.
-    auto* lewa = new QVBoxLayout;
-    lewa->addWidget(GNadawca);
-    lewa->addWidget(GSerwer);
-    lewa->addWidget(GNazwaPliku);
-    lewa->addStretch(1);
-    auto* prawa = new QVBoxLayout;
-    prawa->addWidget(GKodowanie);
-    prawa->addWidget(GTypZawartosci);
-    prawa->addWidget(GSygnaturka, 1);
-    auto* kolumny = new QHBoxLayout;
-    kolumny->addLayout(lewa, 1);
-    kolumny->addLayout(prawa, 1);
+    // The pages above, the buttons at the bottom right as on the desktop.
     auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(2);
-    przyciski->addWidget(OK);
     przyciski->addStretch(1);
+    przyciski->addWidget(OK);
     przyciski->addWidget(Anuluj);
-    przyciski->addStretch(2);
     auto* uklad = new QVBoxLayout(this);
-    uklad->addLayout(kolumny);
-    uklad->addWidget(GPozostaleOpcje);
+    uklad->addWidget(Zakladki, 1);
     uklad->addLayout(przyciski);
-    uklad->setSizeConstraint(QLayout::SetFixedSize);
 
-    QWidget* kolejnosc[] = {OdNazwa, OdAdres, Serwer, Uzytkownik, Haslo, Logowanie, NazwaPliku,
-                            Kodowanie, TypZawartosci, DolaczajSygnature, Sygnatura, Dzwiek,
-                            Archiwum, Czas};
+    QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Uzytkownik,        Haslo,
+                            Logowanie,    NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
+                            DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
+                            Czas,         OK,            Anuluj,   Zakladki->tabBar()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
 
@@ -177,6 +219,8 @@ void TKonfig::UtworzKontrolki()
             [this] { Bezpiecznie(this, [this] { PrzegladajClick(); }); });
     connect(WczytajZPliku, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { WczytajZPlikuClick(); }); });
+
+    setMinimumSize(minimumSizeHint());
 }
 
 void TKonfig::FormCreate()
@@ -219,7 +263,7 @@ void TKonfig::WczytajZPlikuClick()
 
 void TKonfig::WczytajSygnature(const QString& sciezka)
 {
-    UstawTekstEdytora(Sygnatura, ZAnsi(TekstZPliku(CzytajCalyPlik(sciezka))));
+    ZastapTekstEdytora(Sygnatura, TekstPliku(CzytajCalyPlik(sciezka)));
 }
 
 void TKonfig::DoKontrolek()

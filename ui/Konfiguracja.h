@@ -1,10 +1,12 @@
 #pragma once
 // The settings dialog: sender, server and login, the recipients file, the
 // character set and content type of the body, the signature and the three
-// options. "OK" saves to Listowiec.ini and closes; "Anuluj" reloads the file
+// options, on three pages ("Nadawca i serwer", "Wiadomość", "Opcje") so
+// that each can take more rows. "OK" saves to Listowiec.ini and closes; "Anuluj" reloads the file
 // and closes, so between showings the dialog always holds what the file
 // holds. The mailing run reads the record through Dane().
 
+#include <QByteArray>
 #include <QString>
 #include <filesystem>
 
@@ -17,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTabWidget;
 class QToolButton;
 
 class TKonfig : public TOknoDialogowe {
@@ -26,15 +29,24 @@ public:
 
     // The record as last loaded or accepted. The run keeps a reference.
     const TKonfigData& Dane() const { return dane; }
+    // Where the dialog was last shown and how large (saveGeometry), to be
+    // kept in the settings by the main window; empty when never placed.
+    QByteArray Geometria() const;
 
     void FormCreate();
     void OKClick();
     void AnulujClick();
+    void Potwierdz() override { OKClick(); }
+    void Odrzuc() override { AnulujClick(); }
     void PrzegladajClick();
     void WczytajZPlikuClick();
     // The body of WczytajZPlikuClick once a file is chosen.
     void WczytajSygnature(const QString& sciezka);
 
+    QTabWidget* Zakladki;
+    QWidget* StronaSerwera;
+    QWidget* StronaWiadomosci;
+    QWidget* StronaOpcji;
     QGroupBox* GNadawca;
     QLabel* LNazwa;
     QLineEdit* OdNazwa;
@@ -66,6 +78,9 @@ public:
     QToolButton* OK;
     QToolButton* Anuluj;
 
+protected:
+    void showEvent(QShowEvent* zdarzenie) override;
+
 private:
     void UtworzKontrolki();
     void DoKontrolek();
@@ -73,4 +88,6 @@ private:
 
     std::filesystem::path katalog;
     TKonfigData dane;
+    QByteArray geometria;   // as stored, until the dialog is shown
+    bool pokazany = false;
 };

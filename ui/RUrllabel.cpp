@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QUrl>
 
 #include "ui/Komunikaty.h"
@@ -14,6 +17,8 @@ TRUrllabel::TRUrllabel(QWidget* rodzic) : QLabel(rodzic)
     czcionka.setUnderline(true);
     setFont(czcionka);
     setCursor(Qt::PointingHandCursor);
+    // A link is a control: Tab reaches it, Enter or Space opens it.
+    setFocusPolicy(Qt::StrongFocus);
     Otworz = [](const QString& cel) { QDesktopServices::openUrl(QUrl(cel)); };
 }
 
@@ -67,6 +72,29 @@ void TRUrllabel::mouseReleaseEvent(QMouseEvent* zdarzenie)
     if (zdarzenie->button() == Qt::LeftButton && rect().contains(zdarzenie->position().toPoint())
         && Otworz)
         Otworz(Cel());
+}
+
+void TRUrllabel::keyPressEvent(QKeyEvent* zdarzenie)
+{
+    const int klawisz = zdarzenie->key();
+    if ((klawisz == Qt::Key_Return || klawisz == Qt::Key_Enter || klawisz == Qt::Key_Space)
+        && zdarzenie->modifiers() == Qt::NoModifier && Otworz) {
+        Otworz(Cel());
+        return;
+    }
+    QLabel::keyPressEvent(zdarzenie);
+}
+
+void TRUrllabel::paintEvent(QPaintEvent* zdarzenie)
+{
+    QLabel::paintEvent(zdarzenie);
+    if (!hasFocus())
+        return;
+    QStylePainter malarz(this);
+    QStyleOptionFocusRect ramka;
+    ramka.initFrom(this);
+    ramka.rect = contentsRect();
+    malarz.drawPrimitive(QStyle::PE_FrameFocusRect, ramka);
 }
 
 void TRUrllabel::UstawKolor(const QColor& kolor)

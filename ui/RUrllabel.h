@@ -1,7 +1,7 @@
 #pragma once
 // A label that looks and acts like a hyperlink: blue and underlined, a hand
-// cursor, another colour while the mouse is over it, and a click that hands
-// its target to the desktop's default handler (browser, mail program).
+// cursor, another colour while the mouse is over it, and a click (or Enter
+// while it has the keyboard focus) that hands its target to the desktop's default handler (browser, mail program).
 
 #include <QColor>
 #include <QLabel>
@@ -40,6 +40,8 @@ protected:
     void enterEvent(QEnterEvent* zdarzenie) override;
     void leaveEvent(QEvent* zdarzenie) override;
     void mouseReleaseEvent(QMouseEvent* zdarzenie) override;
+    void keyPressEvent(QKeyEvent* zdarzenie) override;
+    void paintEvent(QPaintEvent* zdarzenie) override;
 
 private:
     void UstawKolor(const QColor& kolor);

@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 #include <stdexcept>
 
+#include "core/Linie.h"
+
 namespace {
 // ICU knows the code page by this name even though the QStringConverter
 // enumeration does not list it.
@@ -51,6 +53,19 @@ std::string DoAnsi(const QString& tekst)
         i += dlugosc;
     }
     return bajty;
+}
+
+QString TekstPliku(const std::string& surowe)
+{
+    std::string bajty = TekstZPliku(surowe);
+    const bool bom = bajty.rfind("\xEF\xBB\xBF", 0) == 0;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString tekst = utf8.decode(QByteArrayView(bajty.data(), static_cast<qsizetype>(bajty.size())));
+    if (utf8.hasError())
+        return ZAnsi(bajty);
+    if (bom && tekst.startsWith(QChar(0xFEFF)))
+        tekst.remove(0, 1);
+    return tekst;
 }
 
 QString DoCrLf(const QString& tekstEdytora)

@@ -12,6 +12,12 @@ QString ZAnsi(const std::string& bajty);
 // Unicode to Windows-1250; a character the code page lacks becomes "?".
 std::string DoAnsi(const QString& tekst);
 
+// A text file's bytes as the editors take them: line ends and a zero byte
+// as TekstZPliku treats them; then UTF-8 when the bytes are valid UTF-8
+// (a byte order mark in front is dropped), else Windows-1250 as always.
+// The result has CR LF between lines.
+QString TekstPliku(const std::string& bajty);
+
 // Editor text (lines separated by "\n") to CR LF text and back.
 QString DoCrLf(const QString& tekstEdytora);
 QString ZCrLf(const QString& tekstCrLf);

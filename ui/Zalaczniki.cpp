@@ -22,11 +22,11 @@ TDolacz::TDolacz(std::filesystem::path katalogUstawien, QWidget* rodzic)
     setWindowTitle(QStringLiteral("Załącznik"));
 
     GrupaB = new QGroupBox(this);
-    DolaczajZalacznik = new QCheckBox(QStringLiteral("Dołącz do wiadomości załącznik"), GrupaB);
+    DolaczajZalacznik = new QCheckBox(QStringLiteral("&Dołącz do wiadomości załącznik"), GrupaB);
     Sciezka = new QLineEdit(GrupaB);
-    Sciezka->setMinimumWidth(Px(Sciezka, 173));
+    Sciezka->setMinimumWidth(Px(Sciezka, 260));
     Przegladaj = UtworzPrzycisk(GrupaB, QString(), "document-open", "przegladaj",
-                                QStringLiteral("Przeglądaj"));
+                                QStringLiteral("Przeglądaj"), QStringLiteral("Prze&glądaj"));
     auto* wiersz = new QHBoxLayout;
     wiersz->addWidget(Sciezka, 1);
     wiersz->addWidget(Przegladaj);
@@ -34,20 +34,26 @@ TDolacz::TDolacz(std::filesystem::path katalogUstawien, QWidget* rodzic)
     ukladGrupy->addWidget(DolaczajZalacznik);
     ukladGrupy->addLayout(wiersz);
 
-    OK = UtworzPrzycisk(this, QStringLiteral("OK"), "dialog-ok", "ok");
-    OK->setMinimumSize(Rozmiar(OK, 89, 22));
+    OK = UtworzPrzycisk(this, QStringLiteral("&OK"), "dialog-ok", "ok");
+    Anuluj = UtworzPrzycisk(this, QStringLiteral("&Anuluj"), "dialog-cancel", "anuluj");
     auto* przyciski = new QHBoxLayout;
     przyciski->addStretch(1);
-    przyciski->addWidget(OK);
-    przyciski->addStretch(1);
+    for (QToolButton* przycisk : {OK, Anuluj}) {
+        przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
+        przyciski->addWidget(przycisk);
+    }
     auto* uklad = new QVBoxLayout(this);
     uklad->addWidget(GrupaB);
     uklad->addLayout(przyciski);
     uklad->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(Sciezka, DolaczajZalacznik);
+    setTabOrder(DolaczajZalacznik, Sciezka);
+    setTabOrder(Sciezka, Przegladaj);
+    setTabOrder(Przegladaj, OK);
+    setTabOrder(OK, Anuluj);
 
     connect(OK, &QToolButton::clicked, this, [this] { Bezpiecznie(this, [this] { OKClick(); }); });
+    connect(Anuluj, &QToolButton::clicked, this, [this] { Bezpiecznie(this, [this] { AnulujClick(); }); });
     connect(Przegladaj, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { PrzegladajClick(); }); });
 
@@ -67,20 +73,34 @@ void TDolacz::PrzegladajClick()
         this, QStringLiteral("Wybierz plik załącznika"), QFileInfo(Sciezka->text()).absolutePath(),
         QStringLiteral("Wszystkie pliki (*.*)"));
     if (!sciezka.isEmpty())
-        Sciezka->setText(QDir::toNativeSeparators(sciezka));
+        WybranoPlik(sciezka);
+}
+
+void TDolacz::WybranoPlik(const QString& sciezka)
+{
+    // A file chosen is a file meant to go with the message.
+    Sciezka->setText(QDir::toNativeSeparators(sciezka));
+    DolaczajZalacznik->setChecked(true);
+}
+
+void TDolacz::AnulujClick()
+{
+    FormCreate();
+    Zamknij(QDialog::Rejected);
 }
 
 bool TDolacz::OKClick()
 {
     const QString sciezka = Sciezka->text();
-    // A directory is not a file; both checks apply whether or not the box
-    // is ticked.
+    // A directory is not a file. An unticked choice is only remembered, so
+    // nothing about its file can stand in the way.
     QFileInfo plik(sciezka);
-    if (!sciezka.isEmpty() && !plik.isFile()) {
+    const bool sprawdz = DolaczajZalacznik->isChecked() && !sciezka.isEmpty();
+    if (sprawdz && !plik.isFile()) {
         Blad(QStringLiteral("Wskazany plik załącznika nie istnieje !"));
         return false;
     }
-    if (!sciezka.isEmpty() && plik.size() > NajwiekszyZalacznik) {
+    if (sprawdz && plik.size() > NajwiekszyZalacznik) {
         Blad(QStringLiteral("Plik będący załącznikiem musi być mniejszy niż 100 KB"));
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The attachment dialog: one file path and whether to attach it. Its only
-// button, "OK", accepts a path only when it is empty or names an existing
-// file of at most 100 KB, saves the choice and closes.
+// The attachment dialog: one file path and whether to attach it. "OK"
+// accepts a ticked choice only when its path is empty or names an existing
+// file of at most 100 KB (an unticked one always), saves the choice and
+// closes; "Anuluj" leaves the choice as it was. Choosing a file ticks the box.
 
 #include <QString>
 #include <cstdint>
@@ -28,15 +29,21 @@ public:
 
     void FormCreate();
     void PrzegladajClick();
+    // The part of PrzegladajClick once a file is chosen.
+    void WybranoPlik(const QString& sciezka);
     // The checks; when they pass the choice is saved and the dialog closes.
     // Returns whether it closed.
     bool OKClick();
+    void AnulujClick();
+    void Potwierdz() override { OKClick(); }
+    void Odrzuc() override { AnulujClick(); }
 
     QGroupBox* GrupaB;
     QCheckBox* DolaczajZalacznik;
     QLineEdit* Sciezka;
     QToolButton* Przegladaj;
     QToolButton* OK;
+    QToolButton* Anuluj;
 
 private:
     void Blad(const QString& tekst);

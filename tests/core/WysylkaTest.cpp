@@ -139,10 +139,6 @@ TEST_F(WysylkaTest, FailedChecksShowOnlyTheirMessage)
     };
     const char* brakPliku = "Plik zawierający listę adresatów podany w dialogu Konfiguracja nie "
                             "istnieje !\n\rSprawdź czy podałeś poprawną ścieżkę dotępu.";
-    const char* zalacznik =
-        "Wiadomość zawierająca załącznik i posiadająca inny Typ kodowania niż ISO-8859-2 lub inny "
-        "Typ zawartości niż Plain Text może być niepoprawnie wyświetlana przez niektóre programy "
-        "pocztowe.\n\rDokonaj odpowiednich zmian w dialogu Konfiguracja";
     const Przypadek przypadki[] = {
         {[](TKonfigData& k, TDolaczData&, const fs::path&) { k.NazwaPliku.clear(); },
          "Nie podałeś ścieżki dostępu do pliku zawierającego listę adresatów !\n\rMożesz to "
@@ -150,10 +146,6 @@ TEST_F(WysylkaTest, FailedChecksShowOnlyTheirMessage)
         {[](TKonfigData& k, TDolaczData&, const fs::path& d) { k.NazwaPliku = (d / "brak.txt").string(); },
          brakPliku},
         {[](TKonfigData& k, TDolaczData&, const fs::path& d) { k.NazwaPliku = d.string(); }, brakPliku},
-        {[](TKonfigData& k, TDolaczData& z, const fs::path&) { k.TypZawartosci = 3; z.DolaczajZalacznik = true; },
-         zalacznik},
-        {[](TKonfigData& k, TDolaczData& z, const fs::path&) { k.Kodowanie = 1; z.DolaczajZalacznik = true; },
-         zalacznik},
     };
     for (const auto& p : przypadki) {
         TKonfigData zapas = konfig;
@@ -166,6 +158,18 @@ TEST_F(WysylkaTest, FailedChecksShowOnlyTheirMessage)
     }
     EXPECT_TRUE(klient.wywolania.empty());
     EXPECT_TRUE(widok.status.empty());
+}
+
+TEST_F(WysylkaTest, AttachmentGoesWithAnyCharsetAndContentType)
+{
+    // The body part carries its real type and charset, so nothing is refused.
+    konfig.TypZawartosci = 3;
+    konfig.Kodowanie = 1;
+    dolacz.DolaczajZalacznik = true;
+    dolacz.Sciezka = (katalog / "zalacznik.bin").string();
+    Uruchom();
+    EXPECT_EQ(klient.wyslano, 2);
+    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
 }
 
 TEST_F(WysylkaTest, ConnectionFailure)

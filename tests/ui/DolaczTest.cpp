@@ -1,4 +1,4 @@
-// The attachment dialog's two refusals and its acceptance.
+// The attachment dialog's two refusals, its acceptance and its cancelling.
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,8 +25,10 @@ private slots:
         const QString duzy = QStringLiteral("Plik będący załącznikiem musi być mniejszy niż 100 KB");
         QTest::newRow("exactly 100 KB") << "a.bin" << 102400 << true << QString();
         QTest::newRow("one byte more") << "a.bin" << 102401 << true << duzy;
-        QTest::newRow("large, box off") << "a.bin" << 5000000 << false << duzy;
-        QTest::newRow("missing, box off") << "brak.bin" << -1 << false << brak;
+        // An unticked choice is only remembered; its file cannot block "OK".
+        QTest::newRow("large, box off") << "a.bin" << 5000000 << false << QString();
+        QTest::newRow("missing, box off") << "brak.bin" << -1 << false << QString();
+        QTest::newRow("missing, box on") << "brak.bin" << -1 << true << brak;
         QTest::newRow("a directory") << "katalog" << -2 << true << brak;
         QTest::newRow("empty path, box on") << "" << 0 << true << QString();
         QTest::newRow("empty path, box off") << "" << 0 << false << QString();

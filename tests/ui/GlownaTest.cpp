@@ -19,6 +19,7 @@
 #include "Rejestrator.h"
 #include "core/Ustawienia.h"
 #include "core/WidokWysylki.h"
+#include "ui/Przycisk.h"
 
 
 class GlownaTest : public QObject {
@@ -51,10 +52,12 @@ private slots:
         // Without a desktop icon theme the program's own pictures stand in.
         QTemporaryDir katalog;
         TProgram program(Sciezka(katalog));
-        // The dialogs are the main window's children: 8 buttons of its own,
-        // 4 in the settings, 2 in the attachment dialog, 2 in the about box.
-        const QList<QToolButton*> przyciski = program.glowna.findChildren<QToolButton*>();
-        QCOMPARE(przyciski.size(), 8 + 4 + 2 + 2);
+        // The dialogs are the main window's children: 9 buttons of its own,
+        // 4 in the settings, 3 in the attachment dialog, 2 in the about box
+        // (the tab bar's scroll arrows are Qt's).
+        QList<QToolButton*> przyciski = program.glowna.findChildren<QToolButton*>();
+        przyciski.removeIf([](QToolButton* p) { return !dynamic_cast<TPrzycisk*>(p); });
+        QCOMPARE(przyciski.size(), 9 + 4 + 3 + 2);
         for (QToolButton* przycisk : przyciski)
             QVERIFY2(!przycisk->icon().pixmap(16, 16).isNull(), qPrintable(przycisk->text() + przycisk->toolTip()));
     }
@@ -104,16 +107,50 @@ private slots:
         QVERIFY(znowu.glowna.Wysoki->isChecked());
     }
 
-    void zamkniecieGdyZapisZawodziZostawiaOkno()
+    void zamkniecieGdyZapisZawodziMimoToZamyka()
     {
+        // The failure is the user's to fix; keeping them in the program
+        // would lose more. It is shown once, and the window closes.
         QTemporaryDir katalog;
         TRejestrator pudelka;
         TProgram program(Sciezka(katalog) / "brak" / "katalogu");
         program.glowna.show();
-        QVERIFY(!program.glowna.close());
-        QVERIFY(program.glowna.isVisible());
+        QVERIFY(program.glowna.close());
+        QVERIFY(!program.glowna.isVisible());
         QCOMPARE(pudelka.wpisy.size(), 1);
         QVERIFY(pudelka.wpisy[0].tekst.startsWith(QStringLiteral("Unable to write to ")));
+    }
+
+    void ustawieniaObokProgramuPrzenoszonePrzyPierwszymZapisie()
+    {
+        // The program lies where the user cannot write; its INI is read and
+        // goes with the first save to the user's own directory.
+        QTemporaryDir katalogProgramu, katalogUzytkownika;
+        const QString stary = katalogProgramu.filePath(QStringLiteral("Listowiec.ini"));
+        const QByteArray tresc = "[Pola]\r\nSerwer=poczta.example.pl\r\n[Glowna]\r\nTemat=Zebranie\r\n";
+        Zapisz(stary, tresc);
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalogProgramu), Sciezka(katalogUzytkownika));
+        QCOMPARE(program.konfig->Serwer->text(), QStringLiteral("poczta.example.pl"));
+        QCOMPARE(program.glowna.Temat->text(), QStringLiteral("Zebranie"));
+        const QString nowy = katalogUzytkownika.filePath(QStringLiteral("Listowiec.ini"));
+        QVERIFY(!QFile::exists(nowy));
+
+        program.konfig->show();
+        program.konfig->Uzytkownik->setText(QStringLiteral("jan"));
+        program.konfig->OK->click();
+        const QByteArray ini = Czytaj(nowy);
+        QVERIFY(ini.contains("Serwer=poczta.example.pl\r\n"));
+        QVERIFY(ini.contains("Uzytkownik=jan\r\n"));
+        QVERIFY(ini.contains("Temat=Zebranie\r\n"));
+        QCOMPARE(Czytaj(stary), tresc);
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QCOMPARE(pudelka.wpisy[0].rodzaj, TRodzajKomunikatu::Zwykly);
+        QVERIFY2(pudelka.wpisy[0].tekst.contains(nowy), qPrintable(pudelka.wpisy[0].tekst));
+        // Said once: later saves go to the new file without a word.
+        program.konfig->show();
+        program.konfig->OK->click();
+        QCOMPARE(pudelka.wpisy.size(), 1);
     }
 
     void trescZLfZapisanaZCrLf()
@@ -130,7 +167,8 @@ private slots:
         // A name without an extension gets ".txt".
         const QString zapisany = okno.ZapiszTresc(katalog.filePath(QStringLiteral("kopia")));
         QCOMPARE(zapisany, katalog.filePath(QStringLiteral("kopia.txt")));
-        QCOMPARE(Czytaj(zapisany), QByteArray("Dzie\xF1 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
+        // Saved as UTF-8, what Linux programs read.
+        QCOMPARE(Czytaj(zapisany), QByteArray("Dzie\xC5\x84 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
         // What the run gets is the same CR LF text.
         QCOMPARE(okno.Widok().Tresc(), std::string("Dzie\xF1 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
     }

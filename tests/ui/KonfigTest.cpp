@@ -27,7 +27,7 @@ private slots:
                                 dialog.Haslo, dialog.NazwaPliku})
             QVERIFY(pole->text().isEmpty());
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
-        QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Plain Text"));
+        QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Zwykły tekst"));
         QCOMPARE(dialog.Kodowanie->count(), 3);
         QCOMPARE(dialog.TypZawartosci->count(), 6);
         QVERIFY(!dialog.Logowanie->isChecked());

@@ -41,11 +41,15 @@ struct TProgram {
     std::unique_ptr<TInfo> info;
     std::unique_ptr<TDolacz> dolacz;
 
-    explicit TProgram(const std::filesystem::path& katalog) : glowna(katalog, katalog)
+    explicit TProgram(const std::filesystem::path& katalog) : TProgram(katalog, katalog) {}
+
+    // The program lying in katalogProgramu, its settings in katalogUstawien.
+    TProgram(const std::filesystem::path& katalogProgramu, const std::filesystem::path& katalogUstawien)
+        : glowna(katalogProgramu, katalogUstawien)
     {
-        konfig = std::make_unique<TKonfig>(katalog, &glowna);
+        konfig = std::make_unique<TKonfig>(katalogUstawien, &glowna);
         info = std::make_unique<TInfo>(&glowna);
-        dolacz = std::make_unique<TDolacz>(katalog, &glowna);
+        dolacz = std::make_unique<TDolacz>(katalogUstawien, &glowna);
         glowna.Polacz(*konfig, *info, *dolacz);
     }
 };

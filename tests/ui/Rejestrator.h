@@ -14,13 +14,29 @@ struct TRejestrator {
         QString tekst;
     };
     QList<TWpis> wpisy;
+    // Questions asked, with their buttons; each is answered with the button
+    // at index odpowiedz (the first, the default, unless a test says other).
+    struct TPytanie {
+        QString tekst;
+        QStringList przyciski;
+    };
+    QList<TPytanie> pytania;
+    int odpowiedz = 0;
 
     TRejestrator()
     {
+        UstawZadajPytanie([this](QWidget*, const QString&, const QString& tekst, const QStringList& przyciski) {
+            pytania.append({tekst, przyciski});
+            return odpowiedz;
+        });
         UstawPokazKomunikat([this](QWidget*, TRodzajKomunikatu rodzaj, const QString& tytul,
                                    const QString& tekst) { wpisy.append({rodzaj, tytul, tekst}); });
     }
-    ~TRejestrator() { UstawPokazKomunikat({}); }
+    ~TRejestrator()
+    {
+        UstawPokazKomunikat({});
+        UstawZadajPytanie({});
+    }
     TRejestrator(const TRejestrator&) = delete;
     TRejestrator& operator=(const TRejestrator&) = delete;
 };

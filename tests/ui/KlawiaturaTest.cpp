@@ -1,0 +1,214 @@
+// Keyboard use of every window: Tab order, Alt+letter keys, Enter, Escape
+// and the title bar's close button in the dialogs, F1 for the help.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "Program.h"
+#include "Rejestrator.h"
+#include "ui/Pomoc.h"
+#include "ui/RUrllabel.h"
+
+namespace {
+// The controls Tab visits from the focused one, until it comes back.
+QList<QWidget*> KolejnoscTab(QWidget* okno, QWidget* pierwszy)
+{
+    pierwszy->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> odwiedzone{QApplication::focusWidget()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* fokus = QApplication::focusWidget();
+        if (fokus == pierwszy || fokus == nullptr || fokus->window() != okno)
+            break;
+        odwiedzone.append(fokus);
+    }
+    return odwiedzone;
+}
+
+// Shows a window and waits until it has the keyboard (the offscreen
+// platform may hand the activation back to the main window once more).
+bool Aktywuj(QWidget* okno)
+{
+    okno->show();
+    for (int proba = 0; proba < 10; ++proba) {
+        okno->activateWindow();
+        QTest::qWaitForWindowActive(okno, 200);
+        QTest::qWait(20);
+        if (okno->isActiveWindow())
+            return true;
+    }
+    return false;
+}
+
+bool PomocWidoczna()
+{
+    for (QWidget* okno : QApplication::topLevelWidgets())
+        if (dynamic_cast<TPomoc*>(okno) && okno->isVisible())
+            return true;
+    return false;
+}
+} // namespace
+
+class KlawiaturaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kolejnoscTabWOknieGlownym()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& o = program.glowna;
+        QVERIFY(Aktywuj(&o));
+        QCOMPARE(KolejnoscTab(&o, o.Temat),
+                 (QList<QWidget*>{o.Temat, o.Wysoki, o.Niski, o.Zalacznik, o.Tresc, o.Stan, o.Wyslij,
+                                  o.Podglad, o.Konfiguracja, o.Informacje, o.Pomoc, o.Wyjscie}));
+    }
+
+    void kolejnoscTabWDialogach()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TKonfig& k = *program.konfig;
+        QVERIFY(Aktywuj(&k));
+        QCOMPARE(KolejnoscTab(&k, k.OdNazwa),
+                 (QList<QWidget*>{k.OdNazwa, k.OdAdres, k.Serwer, k.Uzytkownik, k.Haslo, k.Logowanie,
+                                  k.NazwaPliku, k.Przegladaj, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+        k.Zakladki->setCurrentWidget(k.StronaWiadomosci);
+        QCOMPARE(KolejnoscTab(&k, k.Kodowanie),
+                 (QList<QWidget*>{k.Kodowanie, k.TypZawartosci, k.DolaczajSygnature, k.WczytajZPliku,
+                                  k.Sygnatura, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+        k.Zakladki->setCurrentWidget(k.StronaOpcji);
+        QCOMPARE(KolejnoscTab(&k, k.Dzwiek),
+                 (QList<QWidget*>{k.Dzwiek, k.Archiwum, k.Czas, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+        k.Zamknij();
+
+        TDolacz& d = *program.dolacz;
+        QVERIFY(Aktywuj(&d));
+        QCOMPARE(KolejnoscTab(&d, d.DolaczajZalacznik),
+                 (QList<QWidget*>{d.DolaczajZalacznik, d.Sciezka, d.Przegladaj, d.OK, d.Anuluj}));
+        d.Zamknij();
+
+        TInfo& i = *program.info;
+        QVERIFY(Aktywuj(&i));
+        QCOMPARE(KolejnoscTab(&i, i.mail), (QList<QWidget*>{i.mail, i.strona, i.OK, i.Pomoc}));
+    }
+
+    void klawiszeAlt()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& o = program.glowna;
+        QVERIFY(Aktywuj(&o));
+        QTest::keyClick(&o, Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), o.Temat);
+        QTest::keyClick(&o, Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), o.Tresc);
+        QTest::keyClick(&o, Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(o.Niski->isChecked());
+        QTest::keyClick(&o, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(o.Wysoki->isChecked() && !o.Niski->isChecked());
+        // The buttons that open windows carry their letters.
+        QCOMPARE(o.Wyslij->shortcut(), QKeySequence(QStringLiteral("Alt+W")));
+        QCOMPARE(o.Konfiguracja->shortcut(), QKeySequence(QStringLiteral("Alt+K")));
+        QCOMPARE(o.Zalacznik->shortcut(), QKeySequence(QStringLiteral("Alt+Z")));
+
+        TKonfig& k = *program.konfig;
+        QVERIFY(Aktywuj(&k));
+        QTest::keyClick(&k, Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), k.Haslo);
+        QTest::keyClick(&k, Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(k.Logowanie->isChecked());
+        QTest::keyClick(&k, Qt::Key_A, Qt::AltModifier);   // Anuluj
+        QTRY_VERIFY(!k.isVisible());
+        QVERIFY(!k.Logowanie->isChecked());
+    }
+
+    void enterEscapeIZamkniecieWDialogach()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TKonfig& k = *program.konfig;
+
+        // Enter in a field accepts.
+        QVERIFY(Aktywuj(&k));
+        k.Serwer->setText(QStringLiteral("poczta.example.pl"));
+        QTest::keyClick(k.Serwer, Qt::Key_Return);
+        QVERIFY(!k.isVisible());
+        QCOMPARE(k.Dane().Serwer, std::string("poczta.example.pl"));
+        // Enter on a focused button presses that button: Anuluj cancels;
+        // so do Escape and the title bar's close button.
+        for (int sposob = 0; sposob < 3; ++sposob) {
+            QVERIFY(Aktywuj(&k));
+            k.Serwer->setText(QStringLiteral("inny.example.pl"));
+            if (sposob == 0) {
+                k.Anuluj->setFocus();
+                QTest::keyClick(k.Anuluj, Qt::Key_Return);
+            } else if (sposob == 1) {
+                QTest::keyClick(k.Serwer, Qt::Key_Escape);
+            } else {
+                k.close();
+            }
+            QTRY_VERIFY(!k.isVisible());
+            QCOMPARE(k.Serwer->text(), QStringLiteral("poczta.example.pl"));
+        }
+
+        TDolacz& d = *program.dolacz;
+        QVERIFY(Aktywuj(&d));
+        d.DolaczajZalacznik->setChecked(true);
+        QTest::keyClick(d.Sciezka, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QVERIFY(!d.DolaczajZalacznik->isChecked());
+        QVERIFY(Aktywuj(&d));
+        d.DolaczajZalacznik->setChecked(true);
+        QTest::keyClick(d.Sciezka, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.Dane().DolaczajZalacznik);
+
+        TInfo& i = *program.info;
+        for (int sposob = 0; sposob < 3; ++sposob) {
+            QVERIFY(Aktywuj(&i));
+            if (sposob == 0)
+                QTest::keyClick(&i, Qt::Key_Escape);
+            else if (sposob == 1)
+                QTest::keyClick(&i, Qt::Key_Return);
+            else
+                i.close();
+            QVERIFY(!i.isVisible());
+        }
+    }
+
+    void f1OtwieraPomocWszedzie()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& o = program.glowna;
+        QVERIFY(Aktywuj(&o));
+        // In a dialog, which holds the keyboard while it is open...
+        TKonfig& k = *program.konfig;
+        QVERIFY(Aktywuj(&k));
+        QTest::keyClick(k.Serwer, Qt::Key_F1);
+        QVERIFY(PomocWidoczna());
+        for (QWidget* okno : QApplication::topLevelWidgets())
+            if (dynamic_cast<TPomoc*>(okno))
+                okno->close();
+        k.Zamknij();
+        QVERIFY(!PomocWidoczna());
+
+        // ... and in the main window.
+        QVERIFY(Aktywuj(&o));
+        QTest::keyClick(o.Temat, Qt::Key_F1);
+        QVERIFY(PomocWidoczna());
+    }
+};
+
+QTEST_MAIN(KlawiaturaTest)
+#include "KlawiaturaTest.moc"
