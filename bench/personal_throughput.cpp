@@ -1,0 +1,201 @@
+// Messages per second over one loopback SMTP connection for a mailing with
+// fields (each recipient's subject and body filled and the body rebuilt)
+// beside the same mailing without fields (one message, only its recipients
+// change), as the mailing run sends them. The target: with fields at least
+// 0.8 times the rate without.
+//
+//   personal_throughput [--count 2000] [--runs 5]
+//
+// The server is a sink in a thread of this program that answers every
+// command at once (smtp-sink's behaviour), so the client's own work is what
+// is measured. Runs alternate between the two mailings; medians are shown.
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "core/KlientIdSMTP.h"
+#include "core/ListyOsobiste.h"
+#include "core/Odbiorcy.h"
+#include "core/Wiadomosc.h"
+#include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
+
+namespace {
+
+// Accepts connections one after another and answers each line at once.
+class TSink {
+public:
+    TSink()
+    {
+        gniazdo = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(gniazdo, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t dl = sizeof a;
+        ::getsockname(gniazdo, reinterpret_cast<sockaddr*>(&a), &dl);
+        port = ntohs(a.sin_port);
+        ::listen(gniazdo, 4);
+        watek = std::thread([this] { Dzialaj(); });
+    }
+    ~TSink()
+    {
+        koniec = true;
+        ::shutdown(gniazdo, SHUT_RDWR);
+        ::close(gniazdo);
+        watek.join();
+    }
+    int port = 0;
+
+private:
+    void Dzialaj()
+    {
+        while (!koniec) {
+            int k = ::accept(gniazdo, nullptr, nullptr);
+            if (k < 0)
+                return;
+            int jeden = 1;
+            ::setsockopt(k, IPPROTO_TCP, TCP_NODELAY, &jeden, sizeof jeden);
+            Rozmowa(k);
+            ::close(k);
+        }
+    }
+    static void Wyslij(int k, const std::string& t) { (void)!::send(k, t.data(), t.size(), MSG_NOSIGNAL); }
+    static void Rozmowa(int k)
+    {
+        Wyslij(k, "220 sink\r\n");
+        std::string bufor, odpowiedzi;
+        bool dane = false;
+        char kawalek[65536];
+        for (;;) {
+            ssize_t n = ::recv(k, kawalek, sizeof kawalek, 0);
+            if (n <= 0)
+                return;
+            bufor.append(kawalek, static_cast<std::size_t>(n));
+            std::size_t od = 0, lf;
+            while ((lf = bufor.find('\n', od)) != std::string::npos) {
+                std::string linia = bufor.substr(od, lf - od);
+                od = lf + 1;
+                if (!linia.empty() && linia.back() == '\r')
+                    linia.pop_back();
+                if (dane) {
+                    if (linia == ".") {
+                        dane = false;
+                        odpowiedzi += "250 ok\r\n";
+                    }
+                } else if (linia == "DATA") {
+                    dane = true;
+                    odpowiedzi += "354 go\r\n";
+                } else if (linia.rfind("EHLO", 0) == 0) {
+                    odpowiedzi += "250 sink\r\n";
+                } else if (linia == "QUIT") {
+                    Wyslij(k, odpowiedzi + "221 bye\r\n");
+                    return;
+                } else {
+                    odpowiedzi += "250 ok\r\n";
+                }
+            }
+            bufor.erase(0, od);
+            if (!odpowiedzi.empty()) {
+                Wyslij(k, odpowiedzi);
+                odpowiedzi.clear();
+            }
+        }
+    }
+    int gniazdo = -1;
+    std::atomic<bool> koniec{false};
+    std::thread watek;
+};
+
+// A recipients table of count rows: first name, surname, address.
+std::string Tabela(int count)
+{
+    std::string t = "Imię;Nazwisko;E-mail\r\n";
+    for (int i = 0; i < count; ++i)
+        t += "Anna" + std::to_string(i) + ";\"Kowalska, z d. Nowak\";odbiorca" + std::to_string(i) + "@example.com\r\n";
+    return t;
+}
+
+double Przebieg(int port, const TKonfigData& konfig, const TGlownaData& glowna, const std::string& tresc,
+                const TOdbiorcy& odbiorcy, bool zPolami)
+{
+    TIdSMTP smtp;
+    UstawPoczteProgramu(smtp, port);
+    smtp.Host = "127.0.0.1";
+    TKlientIdSMTP klient(smtp);
+    TIdMessage list;
+    TGlownaData stan = glowna;
+    const std::string tekst = zPolami ? tresc : std::string();
+    if (!zPolami)
+        stan.Temat = "Zaproszenie na zebranie";
+    TListyOsobiste listy(konfig, stan.Temat, zPolami ? tresc : tresc.substr(0, tresc.find("{{")), odbiorcy);
+
+    const auto start = std::chrono::steady_clock::now();
+    PrzygotujWiadomosc(list, klient, konfig, stan, TDolaczData{}, zPolami ? tresc : tresc.substr(0, tresc.find("{{")));
+    klient.OpenLink(-1);
+    for (std::size_t n = 0; n < odbiorcy.Liczba(); ++n) {
+        listy.UstawTekst(list, n);   // nothing at all without fields
+        UstawOdbiorcow(list, odbiorcy.Wiersze()[n].Wpis);
+        klient.DeliverMessage(list);
+    }
+    klient.CloseLink();
+    const std::chrono::duration<double> czas = std::chrono::steady_clock::now() - start;
+    return static_cast<double>(odbiorcy.Liczba()) / czas.count();
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int count = 2000, runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string opcja = argv[i];
+        if (opcja == "--count")
+            count = std::atoi(argv[i + 1]);
+        else if (opcja == "--runs")
+            runs = std::atoi(argv[i + 1]);
+    }
+    TSink sink;
+    TKonfigData konfig;
+    konfig.OdNazwa = "Nadawca";
+    konfig.OdAdres = "nadawca@example.com";
+    konfig.Serwer = "127.0.0.1";
+    konfig.Kodowanie = 0;   // ISO-8859-2, the default: the body is converted per message
+    konfig.DolaczajSygnature = true;
+    konfig.Sygnatura = "-- \r\nZ powa\xBFaniem\r\nZarz\xB9" "d";
+    TGlownaData glowna;
+    glowna.Temat = "Zaproszenie na zebranie dla {{imie}}";
+    std::string tresc;
+    for (int i = 0; i < 20; ++i)
+        tresc += "Linia tre\x9C" "ci numer " + std::to_string(i) + " z polskimi literami \xB9\xEA\x9C\xE6.\r\n";
+    tresc += "Szanowna Pani {{imi\xEA}} {{nazwisko}},\r\n";
+    const TOdbiorcy odbiorcy = TOdbiorcy::ZPliku(Tabela(count));
+
+    std::vector<double> bez, z;
+    for (int r = 0; r < runs; ++r) {
+        bez.push_back(Przebieg(sink.port, konfig, glowna, tresc, odbiorcy, false));
+        z.push_back(Przebieg(sink.port, konfig, glowna, tresc, odbiorcy, true));
+        std::printf("run %d: without fields %.0f msg/s, with fields %.0f msg/s\n", r + 1, bez.back(), z.back());
+    }
+    const double mb = Mediana(bez), mz = Mediana(z);
+    std::printf("median of %d, %d messages each: without fields %.0f msg/s, with fields %.0f msg/s, ratio %.2f\n",
+                runs, count, mb, mz, mz / mb);
+    return 0;
+}
