@@ -135,14 +135,15 @@ double Przebieg(int port, const TKonfigData& konfig, const TGlownaData& glowna, 
     smtp.Host = "127.0.0.1";
     TKlientIdSMTP klient(smtp);
     TIdMessage list;
+    // Without fields: the same texts up to their first field.
     TGlownaData stan = glowna;
-    const std::string tekst = zPolami ? tresc : std::string();
     if (!zPolami)
-        stan.Temat = "Zaproszenie na zebranie";
-    TListyOsobiste listy(konfig, stan.Temat, zPolami ? tresc : tresc.substr(0, tresc.find("{{")), odbiorcy);
+        stan.Temat = glowna.Temat.substr(0, glowna.Temat.find("{{"));
+    const std::string tekst = zPolami ? tresc : tresc.substr(0, tresc.find("{{"));
+    TListyOsobiste listy(konfig, stan.Temat, tekst, odbiorcy);
 
     const auto start = std::chrono::steady_clock::now();
-    PrzygotujWiadomosc(list, klient, konfig, stan, TDolaczData{}, zPolami ? tresc : tresc.substr(0, tresc.find("{{")));
+    PrzygotujWiadomosc(list, klient, konfig, stan, TDolaczData{}, tekst);
     klient.OpenLink(-1);
     for (std::size_t n = 0; n < odbiorcy.Liczba(); ++n) {
         listy.UstawTekst(list, n);   // nothing at all without fields
