@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     konfig.Serwer = "127.0.0.1";
     konfig.Kodowanie = 0;   // ISO-8859-2, the default: the body is converted per message
     konfig.DolaczajSygnature = true;
-    konfig.Sygnatura = "-- \r\nZ powa\xBFaniem\r\nZarz\xB9" "d";
+    konfig.Sygnatura = "-- \r\nZ powa\xBF" "aniem\r\nZarz\xB9" "d";
     TGlownaData glowna;
     glowna.Temat = "Zaproszenie na zebranie dla {{imie}}";
     std::string tresc;
