@@ -14,7 +14,7 @@ inline constexpr const char* Uzycie =
     "\n"
     "  --dir KATALOG    katalog z plikami Listowiec.ini, Archiwum.txt i Koniec.wav\n"
     "                   (domy\x9Clnie ten sam, kt\xF3rego u\xBFywa okno programu)\n"
-    "  --body PLIK      tre\x9C\xE6 wiadomo\x9C" "ci z pliku tekstowego w Windows-1250;\n"
+    "  --body PLIK      tre\x9C\xE6 wiadomo\x9C" "ci z pliku tekstowego w UTF-8 lub Windows-1250;\n"
     "                   \x84-\x94 czyta j\xB9 ze standardowego wej\x9C" "cia (domy\x9Clnie pusta)\n"
     "  --subject TEKST  temat wiadomo\x9C" "ci (domy\x9Clnie Temat z sekcji Glowna pliku INI)\n"
     "  --port N         port serwera SMTP, od 1 do 65535 (domy\x9Clnie 25)\n"
@@ -83,4 +83,13 @@ inline constexpr const char* ProbaZapisana =
 // pominięty, bo nie da się odczytać jego adresu: odbiorca nr 
 inline constexpr const char* OdbiorcaPominiety =
     "pomini\xEAty, bo nie da si\xEA odczyta\xE6 jego adresu: odbiorca nr ";
+// nie można odczytać pliku ustawień: 
+inline constexpr const char* UstawieniaNieodczytane =
+    "nie mo\xBFna odczyta\xE6 pliku ustawie\xF1: ";
+// uwaga: treść zawiera znaki, których nie ma w Windows-1250; zostaną wysłane jako "?": 
+inline constexpr const char* TrescNiereprezentowalna =
+    "uwaga: tre\x9C\xE6 zawiera znaki, kt\xF3rych nie ma w Windows-1250; zostan\xB9 wys\xB3" "ane jako \"?\": ";
+// uwaga: plik adresatów zawiera znaki, których nie ma w Windows-1250; zostaną zastąpione: 
+inline constexpr const char* ListaNiereprezentowalna =
+    "uwaga: plik adresat\xF3w zawiera znaki, kt\xF3rych nie ma w Windows-1250; zostan\xB9 zast\xB9pione: ";
 } // namespace TekstCli

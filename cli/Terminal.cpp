@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -81,4 +82,25 @@ std::string NaTerminal(const std::string& w1250)
 std::optional<std::string> ZTerminala(const std::string& tekst)
 {
     return Konwertuj(tekst, "WINDOWS-1250", KodowanieTerminala(), false);
+}
+
+std::string ZnakiNaTerminal(const std::vector<std::string>& znakiUtf8)
+{
+    std::string wynik;
+    for (const std::string& znak : znakiUtf8) {
+        if (znak.empty())
+            continue;
+        // The code point of one well-formed UTF-8 sequence.
+        const auto pierwszy = static_cast<unsigned char>(znak[0]);
+        unsigned long kod = znak.size() == 1 ? pierwszy : pierwszy & (0x7Fu >> znak.size());
+        for (std::size_t i = 1; i < znak.size(); ++i)
+            kod = (kod << 6) | (static_cast<unsigned char>(znak[i]) & 0x3Fu);
+        char numer[16];
+        std::snprintf(numer, sizeof numer, "U+%04lX", kod);
+        if (!wynik.empty())
+            wynik += ", ";
+        auto pokazany = kod >= 0xA0 ? Konwertuj(znak, KodowanieTerminala(), "UTF-8", false) : std::nullopt;
+        wynik += pokazany ? *pokazany + " (" + numer + ")" : std::string(numer);
+    }
+    return wynik;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The locale's character set as iconv names it ("UTF-8", "ANSI_X3.4-1968").
 std::string KodowanieTerminala();
@@ -21,3 +22,8 @@ std::optional<std::string> ZTerminala(const std::string& tekst);
 // A byte string taken from the command line shown as it came, with every
 // control byte but TAB as "?".
 std::string BezSterujacych(std::string tekst);
+
+// Characters given in UTF-8 (as a file held them) listed for the terminal:
+// "☺ (U+263A), ✓ (U+2713)", each character shown only where the terminal
+// can show it exactly and it is no control character.
+std::string ZnakiNaTerminal(const std::vector<std::string>& znakiUtf8);

@@ -21,6 +21,7 @@
 #include "core/Komunikaty.h"
 #include "core/ListyBezWysylki.h"
 #include "core/Linie.h"
+#include "core/PlikTekstowy.h"
 #include "core/Ustawienia.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
@@ -116,6 +117,28 @@ int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const 
     return kod;
 }
 
+// A refused file: the message, the path, and why (when the reason is new:
+// a missing or unreadable file keeps the line it always had).
+int OdmowaPliku(const char* tekst, const std::string& sciezka, TPowodOdmowy powod, std::size_t limit)
+{
+    std::string linia = "listowiec-cli: " + NaTerminal(tekst) + BezSterujacych(sciezka);
+    if (powod != TPowodOdmowy::NieIstnieje && powod != TPowodOdmowy::BladOdczytu)
+        linia += " (" + NaTerminal(OpisPowodu(powod, limit)) + ")";
+    linia += "\n";
+    std::fputs(linia.c_str(), stderr);
+    return KodBledu;
+}
+
+// Characters a text file held that Windows-1250 cannot: never replaced
+// without a word.
+void Ostrzezenie(const char* tekst, const std::vector<std::string>& znaki)
+{
+    if (znaki.empty())
+        return;
+    std::string linia = "listowiec-cli: " + NaTerminal(tekst) + ZnakiNaTerminal(znaki) + "\n";
+    std::fputs(linia.c_str(), stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,20 +181,39 @@ int main(int argc, char** argv)
         katalogDzwieku = KatalogDzwieku(katalogUstawien, KatalogDanych(program.parent_path()));
     }
 
+    // A settings file that is there but is no regular file of sensible size
+    // (a FIFO, a link to a device) would read as empty settings; say so
+    // instead of mailing with them.
+    const fs::path plikIni = katalogUstawien / NazwaPlikuIni;
+    if (auto powod = CzytajZwyklyPlik(plikIni, NajwiekszyPlikIni).Powod; powod && *powod != TPowodOdmowy::NieIstnieje)
+        return OdmowaPliku(TekstCli::UstawieniaNieodczytane, plikIni.string(), *powod, NajwiekszyPlikIni);
+
     std::string tresc;
     if (argumenty.Tresc) {
-        std::optional<std::string> bajty =
-            *argumenty.Tresc == "-" ? CzytajDoKonca(STDIN_FILENO) : WczytajPlik(fs::path(*argumenty.Tresc));
-        if (!bajty)
-            return *argumenty.Tresc == "-" ? Odmowa(TekstCli::TrescZWejscia)
-                                           : Odmowa(TekstCli::TrescNieodczytana, *argumenty.Tresc);
-        tresc = TekstZPliku(*bajty);
+        const bool zWejscia = *argumenty.Tresc == "-";
+        TBajtyPliku bajty = zWejscia ? CzytajDeskryptor(STDIN_FILENO, NajwiekszaTresc)
+                                     : CzytajZwyklyPlik(fs::path(*argumenty.Tresc), NajwiekszaTresc);
+        TTekstPliku tekst;
+        tekst.Powod = bajty.Powod;
+        if (!bajty.Powod)
+            tekst = TekstZBajtow(std::move(bajty.Bajty));
+        if (tekst.Powod)
+            return zWejscia ? OdmowaPliku(TekstCli::TrescZWejscia, "", *tekst.Powod, NajwiekszaTresc)
+                            : OdmowaPliku(TekstCli::TrescNieodczytana, *argumenty.Tresc, *tekst.Powod,
+                                          NajwiekszaTresc);
+        Ostrzezenie(TekstCli::TrescNiereprezentowalna, tekst.Niereprezentowalne);
+        tresc = TekstZPliku(tekst.Tekst);
     }
 
     // Read once; nothing here is ever written back.
     const TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
     TGlownaData glowna = WczytajGlowna(katalogUstawien);
     const TDolaczData dolacz = WczytajZalacznik(katalogUstawien);
+    // The run reports a list it cannot use; what it would send as "?" is
+    // told here, before anything is sent.
+    if (!konfig.NazwaPliku.empty())
+        Ostrzezenie(TekstCli::ListaNiereprezentowalna,
+                    CzytajPlikTekstowy(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow).Niereprezentowalne);
     // The window's exclusive buttons leave Niski alone down when both are set.
     if (glowna.Wysoki && glowna.Niski)
         glowna.Wysoki = false;

@@ -41,12 +41,14 @@ void TIdStream::WriteBuffer(const void* buffer, int64_t count)
 TIdFileStream::TIdFileStream(const std::string& path, Mode mode) : fileName(path)
 {
     if (mode == Mode::OpenRead) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK a FIFO would hold the open until some writer
+        // came; a FIFO or a device is no file to read whole in any case.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
             ::close(fd);
             fd = -1;
-            errno = EISDIR;
+            errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
         }
         if (fd < 0)
             throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));

@@ -57,7 +57,9 @@ public:
 };
 
 // A file on disk. OpenRead shares the file with every other program (no lock),
-// so an attachment that another program holds open can still be sent.
+// so an attachment that another program holds open can still be sent. Only a
+// regular file opens for reading (EFOpenError for a directory, a FIFO or a
+// device), and the open never waits.
 class TIdFileStream : public TIdStream {
 public:
     enum class Mode { OpenRead, Create };

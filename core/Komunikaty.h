@@ -60,6 +60,18 @@ inline constexpr const char* BrakPliku =
 // Wiadomość zawierająca załącznik i posiadająca inny Typ kodowania niż ISO-8859-2 lub inny Typ zawartości niż Plain Text może być niepoprawnie wyświetlana przez niektóre programy pocztowe.\n\rDokonaj odpowiednich zmian w dialogu Konfiguracja
 inline constexpr const char* ZalacznikNiezgodny =
     "Wiadomo\x9C\xE6 zawieraj\xB9" "ca za\xB3\xB9" "cznik i posiadaj\xB9" "ca inny Typ kodowania ni\xBF ISO-8859-2 lub inny Typ zawarto\x9C" "ci ni\xBF Plain Text mo\xBF" "e by\xE6 niepoprawnie wy\x9Cwietlana przez niekt\xF3re programy pocztowe.\n\rDokonaj odpowiednich zmian w dialogu Konfiguracja";
+// Plik zawierający listę adresatów podany w dialogu Konfiguracja zawiera bajt zerowy, więc nie jest plikiem tekstowym !\n\rSprawdź czy podałeś poprawną ścieżkę dostępu.
+inline constexpr const char* ListaZBajtemZerowym =
+    "Plik zawieraj\xB9" "cy list\xEA adresat\xF3w podany w dialogu Konfiguracja zawiera bajt zerowy, wi\xEA" "c nie jest plikiem tekstowym !\n\rSprawd\x9F czy poda\xB3" "e\x9C poprawn\xB9 \x9C" "cie\xBFk\xEA dost\xEApu.";
+// Plik zawierający listę adresatów podany w dialogu Konfiguracja jest większy niż 64 MB !\n\rSprawdź czy podałeś poprawną ścieżkę dostępu.
+inline constexpr const char* ListaZaDuza =
+    "Plik zawieraj\xB9" "cy list\xEA adresat\xF3w podany w dialogu Konfiguracja jest wi\xEAkszy ni\xBF 64 MB !\n\rSprawd\x9F czy poda\xB3" "e\x9C poprawn\xB9 \x9C" "cie\xBFk\xEA dost\xEApu.";
+// Wskazany plik załącznika nie istnieje !   (the attachment dialog's own words)
+inline constexpr const char* ZalacznikNieIstnieje =
+    "Wskazany plik za\xB3\xB9" "cznika nie istnieje !";
+// Plik będący załącznikiem musi być mniejszy niż 100 KB   (the attachment dialog's own words)
+inline constexpr const char* ZalacznikZaDuzy =
+    "Plik b\xEA" "d\xB9" "cy za\xB3\xB9" "cznikiem musi by\xE6 mniejszy ni\xBF 100 KB";
 // Temat: 
 inline constexpr const char* ArchiwumTemat =
     "Temat: ";

@@ -170,8 +170,9 @@ TOdbiorcy TOdbiorcy::ZPliku(const std::string& bajty)
     }
 
     if (adres < 0) {
-        // The plain list: exactly the lines the program always sent to.
-        std::vector<std::string> linie = PodzielNaLinie(bajty, true);
+        // The plain list: the lines the program always sent to, as the
+        // program's text (a UTF-8 file converted as a table is).
+        std::vector<std::string> linie = PodzielNaLinie(tekst, true);
         odbiorcy.kolumny = {"nazwa", "adres"};
         odbiorcy.wiersze.reserve(linie.size());
         for (std::size_t i = 0; i < linie.size(); ++i)

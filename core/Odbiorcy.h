@@ -3,8 +3,9 @@
 // line of the file it comes from and the values of its fields.
 //
 // Two kinds of file are read:
-//  - the plain list, one entry a line, exactly as the program always read
-//    it (its bytes untouched, a zero byte ending it); each line is one row,
+//  - the plain list, one entry a line, as the program always read it (a
+//    zero byte ending it), its text UTF-8 or Windows-1250 as a table's may
+//    be; each line is one row,
 //    blank lines included, and its fields are "nazwa" and "adres", the
 //    display name and the address of the line's first address;
 //  - a table in CSV (RFC 4180, comma or semicolon) whose header row names

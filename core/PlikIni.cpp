@@ -1,5 +1,6 @@
 #include "core/PlikIni.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "coders/IdGlobal.h"
 #include "core/Linie.h"
 #include "core/PrzeniesienieUstawien.h"
+#include "core/PlikTekstowy.h"
 #include "core/ZapisPliku.h"
 
 namespace {
@@ -110,6 +112,18 @@ TMiejsce Znajdz(const std::vector<std::string>& linie, const std::string& sekcja
     return m;
 }
 
+// The file's lines. Some editors start a UTF-8 file with a byte-order mark,
+// which would otherwise glue itself to the first section's name and hide
+// that section. A zero byte has no place in a value (it would reach the
+// message, where RFC 5322 forbids it) and is dropped.
+std::vector<std::string> LinieIni(std::string bajty)
+{
+    if (bajty.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bajty.erase(0, 3);
+    bajty.erase(std::remove(bajty.begin(), bajty.end(), '\0'), bajty.end());
+    return PodzielNaLinie(bajty, false);
+}
+
 bool CyfraSzesnastkowa(char c, unsigned& wartosc)
 {
     if (c >= '0' && c <= '9')
@@ -177,8 +191,11 @@ TPlikIni::TPlikIni(const std::filesystem::path& sciezka)
 
 TOdczytIni::TOdczytIni(const std::filesystem::path& sciezka)
 {
-    if (auto bajty = WczytajPlik(PlikDoOdczytu(sciezka)))
-        linie = PodzielNaLinie(*bajty, false);
+    // Anything but a regular file of sensible size reads as no file: a FIFO
+    // or a link to a device must neither block nor fill the memory.
+    TBajtyPliku plik = CzytajZwyklyPlik(PlikDoOdczytu(sciezka), NajwiekszyPlikIni);
+    if (!plik.Powod)
+        linie = LinieIni(std::move(plik.Bajty));
 }
 
 std::string TOdczytIni::ReadString(const std::string& sekcja, const std::string& klucz,
@@ -239,26 +256,28 @@ void TPlikIni::WriteValues(const std::vector<TWpisIni>& wpisy)
             throw niePowiodlo();
     }
 
-    std::string bajty;
+    std::vector<std::string> linie;
     struct stat st {};
     if (::stat(cel.c_str(), &st) == 0) {
         // A read-only file stays unwritten even for a user (such as root)
         // whom the rename beside it would let through.
         if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
             throw niePowiodlo();
-        auto stare = WczytajPlik(cel);
-        if (!stare)
+        // A file too big to read is not replaced by the little this save
+        // knows of it.
+        TBajtyPliku stare = CzytajZwyklyPlik(cel, NajwiekszyPlikIni);
+        if (stare.Powod)
             throw niePowiodlo();
-        bajty = std::move(*stare);
+        linie = LinieIni(std::move(stare.Bajty));
     } else if (errno != ENOENT) {
         throw niePowiodlo();
     } else if (std::filesystem::path zrodlo = ZrodloPrzeniesienia(sciezka); !zrodlo.empty()) {
         // The first save of settings read from elsewhere keeps all of them.
-        if (auto stare = WczytajPlik(zrodlo))
-            bajty = std::move(*stare);
+        TBajtyPliku stare = CzytajZwyklyPlik(zrodlo, NajwiekszyPlikIni);
+        if (!stare.Powod)
+            linie = LinieIni(std::move(stare.Bajty));
     }
 
-    std::vector<std::string> linie = PodzielNaLinie(bajty, false);
     for (const TWpisIni& wpis : wpisy) {
         std::string nowa = wpis.Klucz + "=" + ZakodujWartosc(wpis.Wartosc);
         TMiejsce m = Znajdz(linie, wpis.Sekcja, wpis.Klucz);

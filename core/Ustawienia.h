@@ -11,6 +11,7 @@
 // written it raises EIniFileException("Unable to write to <full path>") and
 // the file keeps its old content. The record in memory is never touched.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -46,6 +47,10 @@ struct TDolaczData {
     std::string Sciezka;
     bool DolaczajZalacznik = false;
 };
+
+// The largest attachment the attachment dialog accepts, 100 * 1024 bytes;
+// the run checks it again before it sends.
+inline constexpr std::size_t NajwiekszyZalacznik = 102400;
 
 // The lists whose index the settings hold.
 inline constexpr int LiczbaKodowan = 3;

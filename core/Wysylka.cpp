@@ -11,6 +11,7 @@
 #include "core/Linie.h"
 #include "core/ListyOsobiste.h"
 #include "core/Odbiorcy.h"
+#include "core/PlikTekstowy.h"
 #include "core/Wiadomosc.h"
 #include "core/ZapisPliku.h"
 
@@ -32,6 +33,37 @@ bool IstniejacyPlik(const std::filesystem::path& sciezka)
 {
     std::error_code blad;
     return std::filesystem::is_regular_file(sciezka, blad);
+}
+
+// The check message for a recipients file that cannot be a list, or
+// nothing. A file that is there but cannot be read is reported as it always
+// was, by the status line after connecting.
+const char* BladListy(const std::filesystem::path& sciezka)
+{
+    if (auto powod = SprawdzZwyklyPlik(sciezka, NajwiekszaListaAdresatow))
+        return *powod == TPowodOdmowy::ZaDuzy ? Komunikat::ListaZaDuza : Komunikat::BrakPliku;
+    TBajtyPliku plik = CzytajZwyklyPlik(sciezka, NajwiekszaListaAdresatow);
+    if (!plik.Powod)
+        return plik.Bajty.find('\0') == std::string::npos ? nullptr : Komunikat::ListaZBajtemZerowym;
+    switch (*plik.Powod) {
+    case TPowodOdmowy::NieIstnieje:
+    case TPowodOdmowy::NieZwyklyPlik:
+        return Komunikat::BrakPliku;
+    case TPowodOdmowy::ZaDuzy:
+        return Komunikat::ListaZaDuza;
+    default:
+        return nullptr;
+    }
+}
+
+// The attachment dialog's own check, made again at send time: the INI may
+// have been edited by hand, or the file changed, since the dialog saw it.
+const char* BladZalacznika(const TDolaczData& dolacz)
+{
+    auto powod = SprawdzZwyklyPlik(SciezkaPliku(dolacz.Sciezka), NajwiekszyZalacznik);
+    if (!powod)
+        return nullptr;
+    return *powod == TPowodOdmowy::ZaDuzy ? Komunikat::ZalacznikZaDuzy : Komunikat::ZalacznikNieIstnieje;
 }
 
 // The archive entry: two empty lines, subject, date and time, the body as
@@ -74,12 +106,20 @@ void TWysylka::WyslijClick()
         widok.PokazBlad(KomunikatBledu, Komunikat::BrakSciezki);
         return;
     }
-    if (!IstniejacyPlik(SciezkaPliku(konfig.NazwaPliku))) {
-        widok.PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
+    const std::filesystem::path plikListy = SciezkaPliku(konfig.NazwaPliku);
+    if (const char* blad = BladListy(plikListy)) {
+        widok.PokazBlad(KomunikatBledu, blad);
         return;
     }
-    // An attachment goes with any character set and content type: the body
-    // part names its real type and charset.
+    // An attachment goes with any character set and content type (the body
+    // part names its real type and charset), but only as a file the
+    // attachment dialog would take.
+    if (dolacz.DolaczajZalacznik) {
+        if (const char* blad = BladZalacznika(dolacz)) {
+            widok.PokazBlad(KomunikatBledu, blad);
+            return;
+        }
+    }
 
     // The settings the messages are built with stay those of the start.
     const TKonfigData konfigListu = konfig;
@@ -94,12 +134,12 @@ void TWysylka::WyslijClick()
     std::optional<TOdbiorcy> tabela;
     std::optional<TListyOsobiste> osobiste;
     if (MaPola(konfigListu, stan.Temat, tresc)) {
-        std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
-        if (!plik) {
+        TBajtyPliku plik = CzytajZwyklyPlik(plikListy, NajwiekszaListaAdresatow);
+        if (plik.Powod) {
             widok.PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
             return;
         }
-        tabela.emplace(TOdbiorcy::ZPliku(*plik));
+        tabela.emplace(TOdbiorcy::ZPliku(plik.Bajty));
         osobiste.emplace(konfigListu, stan.Temat, tresc, *tabela);
         const std::vector<std::string> bledy = OpiszBledyPol(osobiste->Sprawdz());
         if (!bledy.empty()) {
@@ -168,13 +208,13 @@ void TWysylka::WyslijClick()
     }
 
     if (!tabela) {
-        std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
-        if (!plik) {
+        TBajtyPliku plik = CzytajZwyklyPlik(plikListy, NajwiekszaListaAdresatow);
+        if (plik.Powod) {
             status(Komunikat::ListaNieodczytana);
             przerwij();
             return;
         }
-        tabela.emplace(TOdbiorcy::ZPliku(*plik));
+        tabela.emplace(TOdbiorcy::ZPliku(plik.Bajty));
     }
     // The entries addressed: the lines of a plain list, a table's address cells.
     std::vector<std::string> odbiorcy;

@@ -25,9 +25,16 @@ std::optional<std::string> CzytajDoKonca(int fd)
 
 std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka)
 {
-    int fd = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a FIFO put in its place must not block the open,
+    // a device must not be read without end.
+    int fd = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::optional<std::string> bajty = CzytajDoKonca(fd);
     ::close(fd);
     return bajty;

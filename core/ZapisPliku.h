@@ -6,7 +6,9 @@
 #include <string>
 #include <sys/types.h>
 
-// The file's bytes, or nothing when it cannot be opened or read.
+// The file's bytes, or nothing when it cannot be opened or read or is not a
+// regular file. No size limit: for the program's own files (the archive);
+// files a user names are read through CzytajZwyklyPlik (PlikTekstowy.h).
 std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka);
 // Everything the descriptor gives up to its end (a file, a pipe, standard
 // input), or nothing on a read error. The descriptor stays open.

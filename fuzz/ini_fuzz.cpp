@@ -1,5 +1,5 @@
 // Settings file: Listowiec.ini holding any bytes loads without failing, gives
-// single-line values of at most 2047 bytes, and what was loaded survives a
+// single-line values of at most 2047 bytes without zero bytes, and what was loaded survives a
 // save: saved and loaded again it reads the same, and saving one record
 // leaves the others as they were (a save never loses settings).
 //
@@ -43,9 +43,10 @@ void RemoveDirectory()
     fs::remove_all(Directory(), ignored);
 }
 
+// One line, and no zero byte: a value may end up in a message.
 bool OneLine(const std::string& value)
 {
-    return value.size() <= 2047 && value.find_first_of("\r\n") == std::string::npos;
+    return value.size() <= 2047 && value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 // Short enough to be written and read back whole (quotes included).

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -67,7 +70,16 @@ TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = 
     pollfd fds[2] = {{wy[0], POLLIN, 0}, {bl[0], POLLIN, 0}};
     std::string* cele[2] = {&wynik.wyjscie, &wynik.bledy};
     int otwarte = 2;
-    while (otwarte > 0 && ::poll(fds, 2, 60000) > 0) {
+    // A program that hangs is killed rather than waited for: the test then
+    // fails on its status instead of never ending.
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (otwarte > 0) {
+        const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(
+            koniec - std::chrono::steady_clock::now());
+        if (zostalo.count() <= 0 || ::poll(fds, 2, static_cast<int>(zostalo.count())) <= 0) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -82,6 +94,9 @@ TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = 
             }
         }
     }
+    for (const pollfd& p : fds)
+        if (p.fd >= 0)
+            ::close(p.fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
     wynik.kod = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -127,9 +142,9 @@ TEST_F(ListowiecCliTest, RunWithLoginAndTwoRecipients)
     Zapisz();
     const std::string ini = WczytajPlik(katalog / "Listowiec.ini").value();
 
-    // The body comes from standard input with a lone LF, an LF CR pair, a
-    // lone CR, and a zero byte that ends it.
-    const char tresc[] = "Dzie\xF1 dobry\n\rdrugi\rtrzeci\0reszta";
+    // The body comes from standard input with a lone LF, an LF CR pair and a
+    // lone CR.
+    const char tresc[] = "Dzie\xF1 dobry\n\rdrugi\rtrzeci";
     TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port()), "--subject",
                         "Zebranie w środę", "--body", "-"},
                        std::string(tresc, sizeof tresc - 1));
@@ -207,6 +222,183 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
         EXPECT_EQ(w.wyjscie, "") << argumenty[0];
         EXPECT_EQ(w.bledy.rfind("listowiec-cli: ", 0), 0u) << w.bledy;
         EXPECT_EQ(w.bledy.find('\n'), w.bledy.size() - 1) << "one line: " << w.bledy;
+    }
+}
+
+// Every file a run reads, replaced by something that is not what it seems:
+// each ends at once with its message and status 2 before anything is sent,
+// or (a byte-order mark, a zero byte where bytes are free) is sent right.
+TEST_F(ListowiecCliTest, FilesThatAreNotWhatTheySeem)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    konfig.Dzwiek = false;
+    const fs::path ini = katalog / "Listowiec.ini", lista = katalog / "lista.txt",
+                   tresc = katalog / "tresc.txt", zalacznik = katalog / "cennik.txt";
+
+    enum class Rodzaj { Fifo, LinkDoZera, Katalog, BajtZerowy, Bom, Wielki };
+    struct Przypadek {
+        fs::path plik;
+        Rodzaj rodzaj;
+        int kod;
+        std::string bledy;            // standard error, UTF-8
+        std::string naSerwerze = {};  // bytes the stored message holds
+    };
+    const std::string nieZwykly = " (to nie jest zwykły plik)\n";
+    auto cliIni = [&](const std::string& powod) {
+        return "listowiec-cli: nie można odczytać pliku ustawień: " + ini.string() + powod;
+    };
+    auto cliTresc = [&](const std::string& powod) {
+        return "listowiec-cli: nie można odczytać treści z pliku: " + tresc.string() + powod;
+    };
+    const std::string brakListy = Wiersze({"Plik zawierający listę adresatów podany w dialogu Konfiguracja nie "
+                                           "istnieje !",
+                                           "Sprawdź czy podałeś poprawną ścieżkę dotępu."});
+    const std::string brakZalacznika = "Wskazany plik załącznika nie istnieje !\n";
+    const std::vector<Przypadek> przypadki = {
+        {ini, Rodzaj::Fifo, 2, cliIni(nieZwykly)},
+        {ini, Rodzaj::LinkDoZera, 2, cliIni(nieZwykly)},
+        {ini, Rodzaj::Katalog, 2, cliIni(nieZwykly)},
+        {ini, Rodzaj::Wielki, 2, cliIni(" (rozmiar przekracza 1 MB)\n")},
+        // A zero byte in a value is dropped, never sent (RFC 5322).
+        {ini, Rodzaj::BajtZerowy, 0, "", "From: \"Nadawca\" <nadawca@example.com>"},
+        {ini, Rodzaj::Bom, 0, "", "From: \"Nadawca\" <nadawca@example.com>"},
+        {lista, Rodzaj::Fifo, 2, brakListy},
+        {lista, Rodzaj::LinkDoZera, 2, brakListy},
+        {lista, Rodzaj::Katalog, 2, brakListy},
+        {lista, Rodzaj::Wielki, 2,
+         Wiersze({"Plik zawierający listę adresatów podany w dialogu Konfiguracja jest większy niż 64 MB !",
+                  "Sprawdź czy podałeś poprawną ścieżkę dostępu."})},
+        {lista, Rodzaj::BajtZerowy, 2,
+         Wiersze({"Plik zawierający listę adresatów podany w dialogu Konfiguracja zawiera bajt zerowy, więc "
+                  "nie jest plikiem tekstowym !",
+                  "Sprawdź czy podałeś poprawną ścieżkę dostępu."})},
+        {lista, Rodzaj::Bom, 0, "", "<a@example.com>"},
+        {tresc, Rodzaj::Fifo, 2, cliTresc(nieZwykly)},
+        {tresc, Rodzaj::LinkDoZera, 2, cliTresc(nieZwykly)},
+        {tresc, Rodzaj::Katalog, 2, cliTresc(nieZwykly)},
+        {tresc, Rodzaj::Wielki, 2, cliTresc(" (rozmiar przekracza 16 MB)\n")},
+        {tresc, Rodzaj::BajtZerowy, 2,
+         cliTresc(" (plik zawiera bajt zerowy, więc nie jest plikiem tekstowym)\n")},
+        {tresc, Rodzaj::Bom, 0,
+         "listowiec-cli: uwaga: treść zawiera znaki, których nie ma w Windows-1250; zostaną wysłane jako "
+         "\"?\": ☺ (U+263A)\n",
+         W1250("\r\n\r\nDzień dobry ?\r\n")},
+        {zalacznik, Rodzaj::Fifo, 2, brakZalacznika},
+        {zalacznik, Rodzaj::LinkDoZera, 2, brakZalacznika},
+        {zalacznik, Rodzaj::Katalog, 2, brakZalacznika},
+        {zalacznik, Rodzaj::Wielki, 2, "Plik będący załącznikiem musi być mniejszy niż 100 KB\n"},
+        // An attachment may hold any byte.
+        {zalacznik, Rodzaj::BajtZerowy, 0, "", "\r\nYQBi\r\n"},
+    };
+
+    std::size_t wyslane = 0;
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.plik.filename().string() + " #" + std::to_string(static_cast<int>(p.rodzaj)));
+        // A fresh set of good files, then one of them spoilt.
+        for (const fs::path& f : {ini, lista, tresc, zalacznik})
+            fs::remove_all(f);
+        Zapisz();
+        TDolaczData dolacz{.Sciezka = zalacznik.string(), .DolaczajZalacznik = true};
+        ZapiszZalacznik(katalog, dolacz);
+        std::ofstream(lista, std::ios::binary) << "a@example.com\r\n";
+        std::ofstream(tresc, std::ios::binary) << "Tre\x9C\xE6\r\n";
+        std::ofstream(zalacznik, std::ios::binary) << "cennik";
+
+        const std::string dobre = WczytajPlik(p.plik).value_or("");
+        fs::remove(p.plik);
+        switch (p.rodzaj) {
+        case Rodzaj::Fifo:
+            ASSERT_EQ(::mkfifo(p.plik.c_str(), 0600), 0);
+            break;
+        case Rodzaj::LinkDoZera:
+            fs::create_symlink("/dev/zero", p.plik);
+            break;
+        case Rodzaj::Katalog:
+            fs::create_directory(p.plik);
+            break;
+        case Rodzaj::Wielki:
+            // Sparse: one byte over the limit costs no disk.
+            std::ofstream(p.plik, std::ios::binary) << dobre;
+            fs::resize_file(p.plik, p.plik == zalacznik ? 102401 : p.plik == lista ? (64u << 20) + 1
+                                                              : p.plik == tresc  ? (16u << 20) + 1
+                                                                                 : (1u << 20) + 1);
+            break;
+        case Rodzaj::BajtZerowy: {
+            std::string bajty = dobre;
+            if (p.plik == ini)
+                bajty.replace(bajty.find("Nadawca"), 7, std::string("Nada\0wca", 8));
+            else if (p.plik == zalacznik)
+                bajty = std::string("a\0b", 3);
+            else
+                bajty.insert(1, 1, '\0');
+            std::ofstream(p.plik, std::ios::binary) << bajty;
+            break;
+        }
+        case Rodzaj::Bom:
+            std::ofstream(p.plik, std::ios::binary)
+                << "\xEF\xBB\xBF"
+                << (p.plik == tresc ? "Dzień dobry ☺\r\n" : p.plik == lista ? "Łucja Żak <a@example.com>\r\n"
+                                                                             : dobre);
+            break;
+        }
+
+        const TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port()), "--body",
+                                  tresc.string()});
+        EXPECT_EQ(w.kod, p.kod) << w.bledy;
+        EXPECT_EQ(w.bledy, p.bledy);
+        if (p.kod == 2) {
+            EXPECT_EQ(w.wyjscie, "") << "nothing connected, nothing sent";
+            continue;
+        }
+        auto wiadomosci = serwer.Messages(++wyslane);
+        ASSERT_EQ(wiadomosci.size(), wyslane);
+        const std::string& dane = wiadomosci.back().data;
+        EXPECT_NE(dane.find(p.naSerwerze), std::string::npos) << dane;
+        EXPECT_EQ(dane.find('\0'), std::string::npos);
+    }
+    EXPECT_EQ(serwer.Messages().size(), wyslane);
+
+    // A body from standard input is held to the same rules.
+    const TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port()), "--body", "-"},
+                             std::string("Tre\x9C\xE6\0reszta", 12));
+    EXPECT_EQ(w.kod, 2);
+    EXPECT_EQ(w.bledy, "listowiec-cli: nie można odczytać treści ze standardowego wejścia (plik zawiera bajt "
+                       "zerowy, więc nie jest plikiem tekstowym)\n");
+    EXPECT_EQ(w.wyjscie, "");
+}
+
+// The same recipients file saved as UTF-8 (with and without a byte-order
+// mark) or as Windows-1250 gives the same bytes on the wire.
+TEST_F(ListowiecCliTest, Utf8AndWindows1250RecipientsFilesSendTheSameBytes)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    Zapisz();
+    const std::string wiersz = "Łucja Żak <lucja@example.com>\r\n";
+    const std::vector<std::string> pliki = {W1250(wiersz), wiersz, "\xEF\xBB\xBF" + wiersz};
+    for (const std::string& bajty : pliki) {
+        std::ofstream(katalog / "lista.txt", std::ios::binary | std::ios::trunc) << bajty;
+        const TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port())});
+        EXPECT_EQ(w.kod, 0) << w.bledy;
+        EXPECT_EQ(w.bledy, "");
+        EXPECT_NE(w.wyjscie.find("Odbiorca nr 1  (Łucja Żak <lucja@example.com>)\n"), std::string::npos)
+            << w.wyjscie;
+    }
+    const auto wiadomosci = serwer.Messages(pliki.size());
+    ASSERT_EQ(wiadomosci.size(), pliki.size());
+    auto naglowekTo = [](const std::string& dane) {
+        const std::size_t a = dane.find("\r\nTo: ");
+        return a == std::string::npos ? std::string() : dane.substr(a, dane.find("\r\n", a + 2) - a);
+    };
+    EXPECT_NE(naglowekTo(wiadomosci[0].data), "");
+    for (const StoredMessage& m : wiadomosci) {
+        EXPECT_EQ(m.rcptTos, std::vector<std::string>{"lucja@example.com"});
+        EXPECT_EQ(naglowekTo(m.data), naglowekTo(wiadomosci[0].data));
     }
 }
 

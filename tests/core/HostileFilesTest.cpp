@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "WysylkaTestowa.h"
@@ -100,7 +101,7 @@ std::string Losowe(std::size_t ile, unsigned ziarno)
     std::mt19937 los(ziarno);
     std::string b(ile, '\0');
     for (char& c : b)
-        c = static_cast<char>(1 + los() % 255);  // no zero byte: it would end the list
+        c = static_cast<char>(1 + los() % 255);  // no zero byte: it would refuse the list
     return b;
 }
 
@@ -164,8 +165,6 @@ TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
     const std::vector<Przypadek> przypadki = {
         {"100,000 lines", stoTysiecy, 100000, {"o0@example.com"}},
         {"binary garbage", Losowe(64 * 1024, 7), -1, {}},
-        {"a zero byte ends the list", "a@example.com\r\nb@example.com\0c@example.com\r\n"s, 2,
-         {"a@example.com"}},
         {"one 1 MB address", megaJednego, 1, {megaJednego}},
     };
     for (const Przypadek& p : przypadki) {
@@ -184,6 +183,22 @@ TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
             EXPECT_EQ(klient.adresy[0], p.pierwsza);
         }
     }
+}
+
+// A zero byte would cut the list short without a word: the run refuses
+// the file before it connects, as it refuses a missing one.
+TEST_F(HostileFilesTest, ZeroByteInTheListIsReportedNotCut)
+{
+    Zapisz(katalog / "lista.txt", "a@example.com\r\nb@example.com\0c@example.com\r\n"s);
+    TKlientLiczacy klient;
+    Uruchom(klient);
+    EXPECT_EQ(klient.wyslano, 0);
+    EXPECT_TRUE(widok.status.empty());
+    EXPECT_EQ(widok.zdarzenia,
+              std::vector<std::string>{"blad " + W1250("Błąd") + "|"
+                                       + W1250("Plik zawierający listę adresatów podany w dialogu Konfiguracja "
+                                               "zawiera bajt zerowy, więc nie jest plikiem tekstowym !\n\r"
+                                               "Sprawdź czy podałeś poprawną ścieżkę dostępu.")});
 }
 
 TEST_F(HostileFilesTest, OneMegabyteLineOfAddressesGivesEveryAddress)
@@ -235,6 +250,48 @@ TEST_F(HostileFilesTest, HugeValueIsCutOnReadAndKeptByOtherSaves)
     EXPECT_NE(plik.find("OdNazwa=" + dluga + "\r\n"), std::string::npos);
 }
 
+// Some editors start a UTF-8 file with a byte-order mark; a zero byte in a
+// value must never reach a message.
+TEST_F(HostileFilesTest, SettingsFileWithByteOrderMarkAndZeroBytes)
+{
+    const fs::path ini = katalog / NazwaPlikuIni;
+    Zapisz(ini, "\xEF\xBB\xBF[Pola]\r\nOdNazwa=Jan\0 Nowak\r\nSerwer=smtp\0.example.com\r\n"
+                "[Sygnatura]\r\nTresc=Pozdrawiam\0\\lnJan\r\n"s);
+    TKonfigData k = WczytajKonfiguracje(katalog);
+    EXPECT_EQ(k.OdNazwa, "Jan Nowak");
+    EXPECT_EQ(k.Serwer, "smtp.example.com");
+    EXPECT_EQ(k.Sygnatura, "Pozdrawiam\r\nJan");
+
+    // A save keeps the first section and leaves neither mark nor zero byte.
+    k.OdAdres = "jan@example.com";
+    ZapiszKonfiguracje(katalog, k);
+    const std::string plik = WczytajPlik(ini).value_or("");
+    EXPECT_EQ(plik.rfind("[Pola]\r\n", 0), 0u) << plik;
+    EXPECT_EQ(plik.find('\0'), std::string::npos);
+    EXPECT_EQ(WczytajKonfiguracje(katalog).OdNazwa, "Jan Nowak");
+}
+
+// A FIFO or a device in the settings file's place reads as no file at once
+// and is never replaced by a save; one too big to read is kept as it is.
+TEST_F(HostileFilesTest, SettingsFileThatIsNoRegularFileOrTooBig)
+{
+    const fs::path ini = katalog / NazwaPlikuIni;
+    const std::string wielki = "[Pola]\r\nSerwer=smtp.example.com\r\n;" + std::string(1u << 20, 'x') + "\r\n";
+    for (int rodzaj = 0; rodzaj < 3; ++rodzaj) {
+        SCOPED_TRACE(rodzaj);
+        fs::remove(ini);
+        if (rodzaj == 0)
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        else if (rodzaj == 1)
+            fs::create_symlink("/dev/zero", ini);
+        else
+            Zapisz(ini, wielki);
+        EXPECT_EQ(WczytajKonfiguracje(katalog).Serwer, "");
+        EXPECT_THROW(ZapiszGlowna(katalog, TGlownaData{}), EIniFileException);
+    }
+    EXPECT_EQ(fs::file_size(ini), wielki.size());
+}
+
 TEST_F(HostileFilesTest, SettingsFileThatIsADirectoryGivesDefaultsAndAnError)
 {
     const fs::path ini = katalog / NazwaPlikuIni;
@@ -275,9 +332,16 @@ TEST_F(HostileFilesTest, AttachmentThatVanishesOrShrinksBeforeASend)
     const std::vector<Przypadek> przypadki = {
         {"vanishes", [&] { fs::remove(zalacznik); }, 1, "Nie udało się wysłać wiadomości poprawnie"},
         {"shrinks", [&] { fs::resize_file(zalacznik, 10); }, 2, "Wiadomość została wysłana poprawnie"},
+        {"becomes a FIFO",
+         [&] {
+             fs::remove(zalacznik);
+             ::mkfifo(zalacznik.c_str(), 0600);
+         },
+         1, "Nie udało się wysłać wiadomości poprawnie"},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
+        fs::remove(zalacznik);
         Zapisz(zalacznik, std::string(60000, 'z'));
         AiosmtpdServer serwer;
         ASSERT_TRUE(serwer.Start()) << serwer.Error();

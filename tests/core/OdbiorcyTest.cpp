@@ -52,7 +52,7 @@ TEST(OdbiorcyTest, AddressColumnNames)
 
 TEST(OdbiorcyTest, PlainListStaysAsEverySendSawIt)
 {
-    // Bytes untouched (no decoding), blank lines kept, a zero byte ends it.
+    // Windows-1250 bytes untouched, blank lines kept, a zero byte ends it.
     using namespace std::string_literals;
     const std::string plik = "\"Jan K\" <jan@example.com>\r\n\r\n\xA3ucja <l@example.com>\nx\0y"s;
     TOdbiorcy o = TOdbiorcy::ZPliku(plik);

@@ -230,9 +230,9 @@ TEST_F(WysylkaTest, EmptyRecipientsFileStillArchivesAndPlays)
 TEST_F(WysylkaTest, RecipientLinesFollowTheLineRules)
 {
     // Mixed line ends, a blank line in the middle (a message without
-    // recipients), a final break without an extra line, and a zero byte
-    // that ends the text.
-    Lista(std::string("a@x.pl, b@x.pl\r\n\nc@x.pl\rd@x.pl\n\0e@x.pl\n", 39));
+    // recipients) and a final break without an extra line. (A zero byte
+    // refuses the file: HostileFilesTest.)
+    Lista("a@x.pl, b@x.pl\r\n\nc@x.pl\rd@x.pl\n");
     Uruchom();
     EXPECT_EQ(klient.wyslano, 4);
     std::vector<std::string> dostawy(klient.wywolania.end() - 5, klient.wywolania.end() - 1);
