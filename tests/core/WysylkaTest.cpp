@@ -167,6 +167,7 @@ TEST_F(WysylkaTest, AttachmentGoesWithAnyCharsetAndContentType)
     konfig.Kodowanie = 1;
     dolacz.DolaczajZalacznik = true;
     dolacz.Sciezka = (katalog / "zalacznik.bin").string();
+    std::ofstream(dolacz.Sciezka, std::ios::binary) << "zalacznik";
     Uruchom();
     EXPECT_EQ(klient.wyslano, 2);
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
