@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/Linie.h"
+#include "core/PlikTekstowy.h"
 
 namespace {
 // ICU knows the code page by this name even though the QStringConverter
@@ -84,15 +86,13 @@ QString ZCrLf(const QString& tekstCrLf)
 
 std::string CzytajCalyPlik(const QString& sciezka)
 {
-    QFile plik(sciezka);
-    if (QFileInfo(sciezka).isDir() || !plik.open(QIODevice::ReadOnly))
+    // Through the core's safe read: a FIFO or a device chosen in the dialog
+    // must not hang the window or fill its memory.
+    TBajtyPliku plik = CzytajZwyklyPlik(std::filesystem::path(QFile::encodeName(sciezka).toStdString()), NajwiekszaTresc);
+    if (plik.Powod)
         throw std::runtime_error(Opis(QStringLiteral("Cannot open file \"%1\". %2"), sciezka,
-                                      plik.errorString()));
-    QByteArray dane = plik.readAll();
-    if (plik.error() != QFileDevice::NoError)
-        throw std::runtime_error(Opis(QStringLiteral("Cannot read file \"%1\". %2"), sciezka,
-                                      plik.errorString()));
-    return std::string(dane.constData(), static_cast<std::size_t>(dane.size()));
+                                      ZAnsi(OpisPowodu(*plik.Powod, NajwiekszaTresc))));
+    return std::move(plik.Bajty);
 }
 
 void ZapiszCalyPlik(const QString& sciezka, const std::string& bajty)

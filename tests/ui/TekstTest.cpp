@@ -1,6 +1,10 @@
 // The border between Qt's text and the Windows-1250 bytes below it.
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
+#include <stdexcept>
+#include <sys/stat.h>
 
 #include "ui/Tekst.h"
 
@@ -21,6 +25,16 @@ private slots:
     void znakSpozaStronyKodowej()
     {
         QCOMPARE(DoAnsi(QStringLiteral("a\u0416b")), std::string("a?b"));   // Cyrillic Zhe
+    }
+
+    // A FIFO or a device never blocks nor fills the memory: refused at once.
+    void plikNieZwyklyOdrzucony()
+    {
+        const QString fifo = QDir::temp().filePath(QStringLiteral("lw-tekst-fifo-%1").arg(QCoreApplication::applicationPid()));
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        for (const QString& sciezka : {fifo, QStringLiteral("/dev/zero")})
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, CzytajCalyPlik(sciezka));
+        QFile::remove(fifo);
     }
 
     void rozszerzenieTxt()
