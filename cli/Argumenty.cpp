@@ -1,6 +1,7 @@
 #include "cli/Argumenty.h"
 
 #include "cli/TekstCli.h"
+#include "core/Ustawienia.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             opcja.resize(rowne);
         }
         if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
-            && opcja != "--dry-run" && opcja != "--preview")
+            && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -89,6 +90,11 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             if (!numer)
                 return Blad(TekstCli::ZlyNumerOdbiorcy, *wartosc);
             wynik.Podglad = *numer;
+        } else if (opcja == "--connections") {
+            std::optional<std::size_t> liczba = Numer(*wartosc);
+            if (!liczba || *liczba > static_cast<std::size_t>(MaksPolaczen))
+                return Blad(TekstCli::ZlaLiczbaPolaczen, *wartosc);
+            wynik.Polaczenia = static_cast<int>(*liczba);
         } else if (opcja == "--subject") {
             wynik.Temat = *wartosc;
         } else {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of listowiec-cli:
 //   listowiec-cli [--dir DIR] [--body FILE] [--subject TEXT] [--port N]
-//                 [--dry-run DIR] [--preview N]
+//                 [--dry-run DIR] [--preview N] [--connections N]
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
@@ -20,6 +20,7 @@ struct TArgumentyCli {
     int Port = 25;
     std::optional<std::string> KatalogProby;   // --dry-run: write the messages here, send nothing
     std::optional<std::size_t> Podglad;        // --preview: print recipient N's message (1-based)
+    std::optional<int> Polaczenia;             // --connections: connections at once, else the setting's
 };
 
 // Why a command line was refused: a Windows-1250 text and the offending

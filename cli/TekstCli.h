@@ -6,7 +6,7 @@ namespace TekstCli {
 // Użycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N] ...
 inline constexpr const char* Uzycie =
     "U\xBFycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N]\n"
-    "                     [--dry-run KATALOG] [--preview N]\n"
+    "                     [--dry-run KATALOG] [--preview N] [--connections N]\n"
     "Wysy\xB3" "a wiadomo\x9C\xE6 osobno do ka\xBF" "dego wiersza pliku adresat\xF3w, tak jak przycisk\n"
     "\x84Wy\x9Clij\x94 w oknie Listowca, z tymi samymi ustawieniami. Gdy plik adresat\xF3w jest\n"
     "tabel\xB9 CSV z kolumn\xB9 \x84" "email\x94, pola {{kolumna}} w temacie, tre\x9C" "ci i podpisie\n"
@@ -22,6 +22,8 @@ inline constexpr const char* Uzycie =
     "                   zapisuje ka\xBF" "d\xB9 wiadomo\x9C\xE6 jako plik 0001.eml, 0002.eml...\n"
     "                   w KATALOGU zamiast j\xB9 wys\xB3" "a\xE6 (z niczym si\xEA nie \xB3\xB9" "czy)\n"
     "  --preview N      wypisuje wiadomo\x9C\xE6 dla odbiorcy nr N (z niczym si\xEA nie \xB3\xB9" "czy)\n"
+    "  --connections N  liczba po\xB3\xB9" "cze\xF1 z serwerem naraz, od 1 do 10\n"
+    "                   (domy\x9Clnie z ustawie\xF1 programu, zwykle 1)\n"
     "  --help           wy\x9Cwietla ten opis\n"
     "  --version        wy\x9Cwietla numer wersji\n"
     "\n"
@@ -41,6 +43,9 @@ inline constexpr const char* BrakWartosci =
 // port musi być liczbą od 1 do 65535: 
 inline constexpr const char* ZlyPort =
     "port musi by\xE6 liczb\xB9 od 1 do 65535: ";
+// liczba połączeń musi być liczbą od 1 do 10: 
+inline constexpr const char* ZlaLiczbaPolaczen =
+    "liczba po\xB3\xB9" "cze\xF1 musi by\xE6 liczb\xB9 od 1 do 10: ";
 // katalog nie istnieje: 
 inline constexpr const char* BrakKatalogu =
     "katalog nie istnieje: ";

@@ -206,7 +206,9 @@ int main(int argc, char** argv)
     }
 
     // Read once; nothing here is ever written back.
-    const TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
+    TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
+    if (argumenty.Polaczenia)
+        konfig.Polaczenia = *argumenty.Polaczenia;
     TGlownaData glowna = WczytajGlowna(katalogUstawien);
     const TDolaczData dolacz = WczytajZalacznik(katalogUstawien);
     // The run reports a list it cannot use; what it would send as "?" is

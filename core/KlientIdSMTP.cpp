@@ -85,6 +85,11 @@ bool TKlientIdSMTP::Sprawny() const
     return nadawca.State() == TPipelinedSender::TState::Open;
 }
 
+bool TKlientIdSMTP::Potokowo() const
+{
+    return nadawca.Pipelining();
+}
+
 std::unique_ptr<TKlientPoczty> TKlientIdSMTP::Kolejny()
 {
     auto kopia = std::make_unique<TIdSMTP>();

@@ -44,6 +44,7 @@ public:
     std::vector<TDeliveryOutcome> Wypchnij() override;
     std::vector<TDeliveryOutcome> Dokoncz() override;
     bool Sprawny() const override;
+    bool Potokowo() const override;
     // A client of its own with this one's server, port, sign-in, names and
     // limits.
     std::unique_ptr<TKlientPoczty> Kolejny() override;

@@ -50,6 +50,9 @@ public:
     // then finish in one round trip), and finishes every delivery under way.
     virtual std::vector<TDeliveryOutcome> Wypchnij() { return {}; }
     virtual std::vector<TDeliveryOutcome> Dokoncz() { return {}; }
+    // The open connection pipelines its deliveries: the server offered
+    // PIPELINING, so outcomes come back later than Zlec.
+    virtual bool Potokowo() const { return false; }
     // The connection still takes deliveries (no 421, no failure so far).
     virtual bool Sprawny() const { return sprawny; }
     // One more client with the same settings, not yet connected, for a

@@ -1,5 +1,6 @@
 #include "core/Ustawienia.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -150,6 +151,7 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.Dzwiek = ini.ReadBool("Ustawienia", "Dzwiek", true);
     d.Archiwum = ini.ReadBool("Ustawienia", "Archiwum", true);
     d.Czas = ini.ReadBool("Ustawienia", "Czas", false);
+    d.Polaczenia = std::clamp(ini.ReadInteger("Ustawienia", "Polaczenia", 1), 1, MaksPolaczen);
     d.DolaczajSygnature = ini.ReadBool("Sygnatura", "DolaczajSygnature", false);
     d.Sygnatura = OdkodujSygnature(ini.ReadString("Sygnatura", "Tresc", ""));
     return d;
@@ -170,6 +172,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Ustawienia", "Dzwiek", Flaga(d.Dzwiek)},
         {"Ustawienia", "Archiwum", Flaga(d.Archiwum)},
         {"Ustawienia", "Czas", Flaga(d.Czas)},
+        {"Ustawienia", "Polaczenia", std::to_string(std::clamp(d.Polaczenia, 1, MaksPolaczen))},
         {"Sygnatura", "DolaczajSygnature", Flaga(d.DolaczajSygnature)},
         {"Sygnatura", "Tresc", ZakodujSygnature(d.Sygnatura)},
     });

@@ -29,6 +29,7 @@ struct TKonfigData {
     bool Dzwiek = true;      // end sound after a run
     bool Archiwum = true;    // archive entry after a run
     bool Czas = false;       // time-stamped status lines
+    int Polaczenia = 1;      // connections at once during a run, 1 to MaksPolaczen
     bool DolaczajSygnature = false;
     std::string Sygnatura;   // lines separated by CR LF
 };
@@ -51,6 +52,9 @@ struct TDolaczData {
 // The largest attachment the attachment dialog accepts, 100 * 1024 bytes;
 // the run checks it again before it sends.
 inline constexpr std::size_t NajwiekszyZalacznik = 102400;
+
+// Servers cap the connections of one client; a few are plenty.
+inline constexpr int MaksPolaczen = 10;
 
 // The lists whose index the settings hold.
 inline constexpr int LiczbaKodowan = 3;

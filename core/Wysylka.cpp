@@ -13,6 +13,7 @@
 #include "core/Odbiorcy.h"
 #include "core/PlikTekstowy.h"
 #include "core/Wiadomosc.h"
+#include "core/WysylkaNaraz.h"
 #include "core/ZapisPliku.h"
 
 namespace {
@@ -223,7 +224,42 @@ void TWysylka::WyslijClick()
         odbiorcy.push_back(odbiorca.Wpis);
     widok.UstawMaksimumPostepu(static_cast<int>(std::min<std::size_t>(odbiorcy.size(), INT_MAX)));
 
-    for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
+    // Several deliveries under way at once where the server pipelines or the
+    // settings ask for more connections; otherwise one at a time, as always.
+    const int polaczen = std::clamp(konfig.Polaczenia, 1, MaksPolaczen);
+    const bool naraz = polaczen > 1 || poczta.Potokowo();
+    if (naraz) {
+        std::size_t gotowe = 0;
+        bool wszystkie = true;
+        TWysylkaNaraz(poczta, list).Wyslij(
+            odbiorcy.size(), polaczen, konfig.Logowanie,
+            [&](std::size_t i) {
+                if (osobiste)
+                    osobiste->UstawTekst(list, i);
+                UstawOdbiorcow(list, odbiorcy[i]);
+            },
+            [&](std::size_t i, const TDeliveryOutcome* wynik) {
+                // The line's number, address and fate together, whatever
+                // order the connections report in.
+                widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
+                                         + odbiorcy[i] + ")",
+                                     czas);
+                if (!wynik || !wynik->AllSent()) {
+                    status(Komunikat::WiadomoscNieWyslana);
+                    wszystkie = false;
+                    return false;
+                }
+                status(Komunikat::WiadomoscWyslana);
+                ++gotowe;
+                widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
+                return true;
+            });
+        if (!wszystkie) {
+            przerwij();
+            return;
+        }
+    }
+    for (std::size_t i = 0; !naraz && i < odbiorcy.size(); ++i) {
         widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
                                  + odbiorcy[i] + ")",
                              czas);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -187,6 +188,17 @@ void TKonfig::UtworzKontrolki()
     ukladOpcji->addWidget(Dzwiek);
     ukladOpcji->addWidget(Archiwum);
     ukladOpcji->addWidget(Czas);
+    // One connection is what the program always used; more send faster
+    // where the server allows them.
+    LPolaczenia = new QLabel(QStringLiteral("&Liczba połączeń z serwerem naraz:"), GPozostaleOpcje);
+    Polaczenia = new QSpinBox(GPozostaleOpcje);
+    Polaczenia->setRange(1, MaksPolaczen);
+    LPolaczenia->setBuddy(Polaczenia);
+    auto* wierszPolaczen = new QHBoxLayout;
+    wierszPolaczen->addWidget(LPolaczenia);
+    wierszPolaczen->addWidget(Polaczenia);
+    wierszPolaczen->addStretch(1);
+    ukladOpcji->addLayout(wierszPolaczen);
     auto* stronaOpcji = new QVBoxLayout(StronaOpcji);
     stronaOpcji->addWidget(GPozostaleOpcje);
     stronaOpcji->addStretch(1);
@@ -208,7 +220,7 @@ void TKonfig::UtworzKontrolki()
     QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Uzytkownik,        Haslo,
                             Logowanie,    NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
                             DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
-                            Czas,         OK,            Anuluj,   Zakladki->tabBar()};
+                            Czas,         Polaczenia,    OK,            Anuluj,   Zakladki->tabBar()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
 
@@ -281,6 +293,7 @@ void TKonfig::DoKontrolek()
     Dzwiek->setChecked(dane.Dzwiek);
     Archiwum->setChecked(dane.Archiwum);
     Czas->setChecked(dane.Czas);
+    Polaczenia->setValue(dane.Polaczenia);
     DolaczajSygnature->setChecked(dane.DolaczajSygnature);
     UstawTekstEdytora(Sygnatura, ZAnsi(dane.Sygnatura));
 }
@@ -299,6 +312,7 @@ void TKonfig::ZKontrolek()
     dane.Dzwiek = Dzwiek->isChecked();
     dane.Archiwum = Archiwum->isChecked();
     dane.Czas = Czas->isChecked();
+    dane.Polaczenia = Polaczenia->value();
     dane.DolaczajSygnature = DolaczajSygnature->isChecked();
     dane.Sygnatura = DoAnsi(TekstEdytora(Sygnatura));
 }

@@ -14,6 +14,7 @@
 #include "ui/OknoDialogowe.h"
 
 class QCheckBox;
+class QSpinBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -75,6 +76,8 @@ public:
     QCheckBox* Dzwiek;
     QCheckBox* Archiwum;
     QCheckBox* Czas;
+    QLabel* LPolaczenia;
+    QSpinBox* Polaczenia;
     QToolButton* OK;
     QToolButton* Anuluj;
 

@@ -1,0 +1,81 @@
+#include "core/WysylkaNaraz.h"
+
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "core/KlientPoczty.h"
+#include "core/Polaczenia.h"
+
+bool TWysylkaNaraz::TylkoZerwane(const TDeliveryOutcome& wynik)
+{
+    if (wynik.Recipients.empty())
+        return false;
+    for (const TRecipientOutcome& r : wynik.Recipients)
+        if (r.Fate != TRecipientFate::Deferred || (r.Code != 0 && r.Code != 421))
+            return false;
+    return true;
+}
+
+void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrzygotuj& przygotuj,
+                           const TZglos& zglos)
+{
+    TPolaczenia polaczenia(poczta);
+    if (n > 1)
+        polaczenia.Otworz(n, logowanie);
+
+    bool dalej = true;
+    std::deque<std::size_t> ponownie;   // lines whose connection went away under them
+    std::set<std::size_t> ponowione;    // each is tried again once only
+    auto odbierz = [&](std::vector<TDeliveryOutcome> wyniki) {
+        for (const TDeliveryOutcome& wynik : wyniki) {
+            const std::size_t i = static_cast<std::size_t>(wynik.Tag);
+            // Another connection may still take it; the run's own one, once
+            // broken, takes nothing more (and its failure is the run's).
+            if (dalej && TylkoZerwane(wynik) && ponowione.count(i) == 0 && polaczenia.Liczba() > 1) {
+                ponowione.insert(i);
+                ponownie.push_back(i);
+                continue;
+            }
+            if (!zglos(i, &wynik))
+                dalej = false;
+        }
+    };
+    auto zlec = [&](std::size_t i) {
+        try {
+            przygotuj(i);
+            odbierz(polaczenia.Zlec(list, i));
+        } catch (...) {
+            // Nothing of it was written. What is under way is reported
+            // first, so that a stop leaves no line unaccounted for.
+            odbierz(polaczenia.Dokoncz());
+            if (!zglos(i, nullptr))
+                dalej = false;
+        }
+    };
+
+    for (std::size_t i = 0; i < liczba && dalej; ++i) {
+        zlec(i);
+        while (!ponownie.empty() && dalej) {
+            const std::size_t j = ponownie.front();
+            ponownie.pop_front();
+            zlec(j);
+        }
+    }
+    odbierz(polaczenia.Zamknij());
+    // What came back only at the end goes out on what is left: the run's
+    // own connection, which reports every outcome it has.
+    while (!ponownie.empty()) {
+        const std::size_t j = ponownie.front();
+        ponownie.pop_front();
+        if (dalej) {
+            zlec(j);
+            odbierz(poczta.Dokoncz());
+        } else {
+            TDeliveryOutcome niewyslane;
+            niewyslane.Tag = j;
+            niewyslane.Recipients.push_back({"", TRecipientFate::Deferred, 0, ""});
+            zglos(j, &niewyslane);
+        }
+    }
+}

@@ -1,0 +1,211 @@
+// The mailing run with deliveries under way at once, through the client
+// seam: a client that pipelines (its outcomes come back one message late)
+// and further connections of its kind, some of which go away.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WysylkaTestowa.h"
+#include "core/Wysylka.h"
+#include "message/IdMessage.h"
+#include "support/KatalogTymczasowy.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What every connection of a run shares: who got what, and the rules.
+struct TSerwerUdawany {
+    std::vector<std::string> dostarczone;   // "connection:address" as accepted
+    std::string odrzucany;                  // refused with 550
+    int zrywaneNr = -1;                     // this connection breaks (421) at its second message
+    int polaczen = 0;
+    int maksPolaczen = 100;                 // further connects are refused
+};
+
+class TKlientPotokowy : public TKlientPoczty {
+public:
+    TKlientPotokowy(TSerwerUdawany& serwer, bool potokowo) : serwer(serwer), potokowo(potokowo) {}
+
+    void SetHost(const std::string&) override {}
+    void SetUsername(const std::string&) override {}
+    void SetPassword(const std::string&) override {}
+    void SetAuthenticationType(TAuthenticationType) override {}
+    void OpenLink(int) override
+    {
+        if (serwer.polaczen >= serwer.maksPolaczen)
+            throw EIdException("421 too many connections");
+        nr = serwer.polaczen++;
+    }
+    void SignIn() override {}
+    void DeliverMessage(TIdMessage& m) override
+    {
+        if (m.Recipients[0].Address == serwer.odrzucany)
+            throw EIdException("550 no");
+        serwer.dostarczone.push_back(std::to_string(nr) + ":" + m.Recipients[0].Address);
+    }
+    void CloseLink() override {}
+    bool Potokowo() const override { return potokowo; }
+
+    // The outcome of a message is known only when the next one is handed
+    // over (or at the end), as with a pipelining server.
+    std::vector<TDeliveryOutcome> Zlec(TIdMessage& m, uint64_t numer) override
+    {
+        std::vector<TDeliveryOutcome> gotowe = Dokoncz();
+        TDeliveryOutcome w;
+        w.Tag = numer;
+        const std::string adres = m.Recipients.Count() ? m.Recipients[0].Address : "";
+        if (!sprawny || ++przyjete == 2 && nr == serwer.zrywaneNr) {
+            sprawny = false;
+            w.Recipients.push_back({adres, TRecipientFate::Deferred, 421, "closing"});
+        } else if (adres == serwer.odrzucany) {
+            w.Recipients.push_back({adres, TRecipientFate::Refused, 550, "no"});
+        } else {
+            serwer.dostarczone.push_back(std::to_string(nr) + ":" + adres);
+            w.Recipients.push_back({adres, TRecipientFate::Sent, 250, "ok"});
+        }
+        if (potokowo)
+            czeka.push_back(std::move(w));
+        else
+            gotowe.push_back(std::move(w));
+        return gotowe;
+    }
+    std::vector<TDeliveryOutcome> Dokoncz() override { return std::exchange(czeka, {}); }
+    std::unique_ptr<TKlientPoczty> Kolejny() override { return std::make_unique<TKlientPotokowy>(serwer, potokowo); }
+
+private:
+    TSerwerUdawany& serwer;
+    bool potokowo;
+    int nr = -1;
+    int przyjete = 0;
+    std::vector<TDeliveryOutcome> czeka;
+};
+
+class WysylkaNarazTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        konfig.Serwer = "127.0.0.1";
+        konfig.OdAdres = "nadawca@example.com";
+        konfig.NazwaPliku = (katalog / "lista.txt").string();
+        konfig.Dzwiek = false;
+        konfig.Archiwum = false;
+    }
+    void Lista(int n)
+    {
+        std::ofstream plik(katalog / "lista.txt", std::ios::binary);
+        for (int i = 1; i <= n; ++i)
+            plik << "o" << i << "@x.pl\r\n";
+    }
+    // The run's status lines with a client that pipelines or not.
+    std::vector<std::string> Uruchom(bool potokowo)
+    {
+        TKlientPotokowy klient(serwer, potokowo);
+        TWidokRejestrujacy widok;
+        TIdMessage list;
+        TWysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog).WyslijClick();
+        ostatnie = widok.Tylko({"pozycja"});
+        return widok.status;
+    }
+
+    TKatalogTymczasowy tymczasowy{"lw-naraz"};
+    fs::path katalog = tymczasowy.Sciezka();
+    TStalyAdresLokalny adresLokalny;
+    TKonfigData konfig;
+    TGlownaData glowna;
+    TDolaczData dolacz;
+    TSerwerUdawany serwer;
+    std::vector<std::string> ostatnie;   // the progress of the last run
+};
+
+TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
+{
+    struct Przypadek {
+        const char* nazwa;
+        std::string odrzucany;
+        std::vector<std::string> poNr;   // the fates, line by line, as the run shows them
+    };
+    const std::string ok = W1250("Wiadomość została wysłana poprawnie");
+    const std::string nie = W1250("Nie udało się wysłać wiadomości poprawnie");
+    for (const Przypadek& p : std::vector<Przypadek>{
+             {"all accepted", "", {ok, ok, ok}},
+             // The third message was under way when the second's refusal came
+             // back: it is reported too, and the run stops after it.
+             {"second refused", "o2@x.pl", {ok, nie, ok}},
+             {"last refused", "o3@x.pl", {ok, ok, nie}},
+         }) {
+        SCOPED_TRACE(p.nazwa);
+        Lista(3);
+        serwer = {};
+        serwer.odrzucany = p.odrzucany;
+        const std::vector<std::string> potokiem = Uruchom(true);
+        std::vector<std::string> oczekiwane = Status({"Trwa łączenie...", "Połączenie nawiązane poprawnie"});
+        for (int i = 0; i < 3; ++i) {
+            oczekiwane.push_back(Odbiorca(i + 1, "o" + std::to_string(i + 1) + "@x.pl"));
+            oczekiwane.push_back(p.poNr[static_cast<std::size_t>(i)]);
+        }
+        for (const std::string& t : Status({"Trwa rozłączanie...", "Rozłączono poprawnie"}))
+            oczekiwane.push_back(t);
+        EXPECT_EQ(potokiem, oczekiwane);
+        if (p.odrzucany.empty()) {
+            // Byte for byte the lines of the run one message at a time.
+            serwer = {};
+            EXPECT_EQ(Uruchom(false), potokiem);
+        }
+    }
+}
+
+TEST_F(WysylkaNarazTest, SeveralConnectionsEachRecipientOnceWhateverDropsOut)
+{
+    struct Przypadek {
+        const char* nazwa;
+        int maksPolaczen;
+        int zrywaneNr;
+        int polaczen;   // used at the start
+    };
+    for (const Przypadek& p : std::vector<Przypadek>{
+             {"four connections", 100, -1, 4},
+             {"the server takes two", 2, -1, 2},
+             {"one of them says 421", 100, 2, 4},
+         }) {
+        for (bool potokowo : {true, false}) {
+            SCOPED_TRACE(std::string(p.nazwa) + (potokowo ? " pipelined" : ""));
+            Lista(50);
+            serwer = {};
+            serwer.maksPolaczen = p.maksPolaczen;
+            serwer.zrywaneNr = p.zrywaneNr;
+            konfig.Polaczenia = 4;
+            const std::vector<std::string> status = Uruchom(potokowo);
+
+            EXPECT_EQ(serwer.polaczen, p.polaczen);
+            std::map<std::string, int> razy;
+            std::map<std::string, int> nadPolaczeniem;
+            for (const std::string& d : serwer.dostarczone) {
+                ++razy[d.substr(d.find(':') + 1)];
+                ++nadPolaczeniem[d.substr(0, d.find(':'))];
+            }
+            EXPECT_EQ(razy.size(), 50u);
+            for (const auto& [adres, ile] : razy)
+                EXPECT_EQ(ile, 1) << adres;
+            EXPECT_EQ(nadPolaczeniem.size(), static_cast<std::size_t>(p.polaczen));
+            // Each recipient's number and address with its fate, once.
+            for (int i = 1; i <= 50; ++i) {
+                const auto linia = std::find(status.begin(), status.end(),
+                                             Odbiorca(i, "o" + std::to_string(i) + "@x.pl"));
+                ASSERT_NE(linia, status.end()) << i;
+                ASSERT_NE(linia + 1, status.end());
+                EXPECT_EQ(*(linia + 1), W1250("Wiadomość została wysłana poprawnie"));
+            }
+            EXPECT_EQ(status.back(), W1250("Rozłączono poprawnie"));
+            EXPECT_EQ(ostatnie.back(), "pozycja 50");
+        }
+    }
+}
+
+} // namespace
