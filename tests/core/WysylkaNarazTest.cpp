@@ -61,7 +61,7 @@ public:
         TDeliveryOutcome w;
         w.Tag = numer;
         const std::string adres = m.Recipients.Count() ? m.Recipients[0].Address : "";
-        if (!sprawny || ++przyjete == 2 && nr == serwer.zrywaneNr) {
+        if (!sprawny || (++przyjete == 2 && nr == serwer.zrywaneNr)) {
             sprawny = false;
             w.Recipients.push_back({adres, TRecipientFate::Deferred, 421, "closing"});
         } else if (adres == serwer.odrzucany) {
