@@ -213,7 +213,7 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
     EXPECT_EQ(w.wyjscie, "");
 
     const std::vector<std::vector<std::string>> zle = {
-        {"--port", "0"}, {"--port", "65536"}, {"--port", "25x"}, {"--port"}, {"--nieznana"}, {"nadmiar"},
+        {"--port", "0"}, {"--port", "65536"}, {"--port", "25x"}, {"--port"}, {"--connections", "0"}, {"--connections", "11"}, {"--nieznana"}, {"nadmiar"},
         {"--dir", (katalog / "brak").string()}, {"--dir", katalog.string(), "--body", (katalog / "brak").string()},
     };
     for (const auto& argumenty : zle) {

@@ -85,6 +85,13 @@ TEST_F(UstawieniaTest, OddValuesReadAsTheRulesSay)
 
     Zapisz("[Ustawienia]\r\nCzas=2\r\n");
     EXPECT_TRUE(WczytajKonfiguracje(katalog).Czas);
+    EXPECT_EQ(WczytajKonfiguracje(katalog).Polaczenia, 1) << "no key: one connection, as always";
+
+    // Connections at once: from 1 to the cap, whatever the file says.
+    for (const auto& [tekst, wynik] : {std::pair{"4", 4}, {"0", 1}, {"-3", 1}, {"99", MaksPolaczen}, {"x", 1}}) {
+        Zapisz(std::string("[Ustawienia]\r\nPolaczenia=") + tekst + "\r\n");
+        EXPECT_EQ(WczytajKonfiguracje(katalog).Polaczenia, wynik) << tekst;
+    }
 }
 
 TEST_F(UstawieniaTest, PasswordScrambling)
