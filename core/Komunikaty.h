@@ -72,6 +72,9 @@ inline constexpr const char* ZalacznikNieIstnieje =
 // Plik będący załącznikiem musi być mniejszy niż 100 KB   (the attachment dialog's own words)
 inline constexpr const char* ZalacznikZaDuzy =
     "Plik b\xEA" "d\xB9" "cy za\xB3\xB9" "cznikiem musi by\xE6 mniejszy ni\xBF 100 KB";
+// Pominięto: ten adres już otrzymał wiadomość
+inline constexpr const char* PowtorzonyPominiety =
+    "Pomini\xEAto: ten adres ju\xBF otrzyma\xB3 wiadomo\x9C\xE6";
 // Temat: 
 inline constexpr const char* ArchiwumTemat =
     "Temat: ";

@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <utility>
 
 #include "core/Komunikaty.h"
 #include "core/Linie.h"
+#include "core/SprawdzenieOdbiorcow.h"
 #include "core/ListyOsobiste.h"
 #include "core/Odbiorcy.h"
 #include "core/PlikTekstowy.h"
@@ -224,6 +226,17 @@ void TWysylka::WyslijClick()
         odbiorcy.push_back(odbiorca.Wpis);
     widok.UstawMaksimumPostepu(static_cast<int>(std::min<std::size_t>(odbiorcy.size(), INT_MAX)));
 
+    // Send to each address once: the entries whose addresses an earlier line
+    // of this run already has are skipped.
+    std::vector<bool> powtorzony(odbiorcy.size(), false);
+    if (RazNaAdres) {
+        std::set<std::string> wyslane;
+        for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
+            const std::string klucz = KluczOdbiorcy(odbiorcy[i]);
+            powtorzony[i] = !klucz.empty() && !wyslane.insert(klucz).second;
+        }
+    }
+
     // Several deliveries under way at once where the server pipelines or the
     // settings ask for more connections; otherwise one at a time, as always.
     const int polaczen = std::clamp(konfig.Polaczenia, 1, MaksPolaczen);
@@ -231,14 +244,29 @@ void TWysylka::WyslijClick()
     if (naraz) {
         std::size_t gotowe = 0;
         bool wszystkie = true;
+        std::vector<std::size_t> linie;
+        for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
+            if (!powtorzony[i]) {
+                linie.push_back(i);
+                continue;
+            }
+            widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
+                                     + odbiorcy[i] + ")",
+                                 czas);
+            status(Komunikat::PowtorzonyPominiety);
+            ++gotowe;
+            widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
+        }
         TWysylkaNaraz(poczta, list).Wyslij(
-            odbiorcy.size(), polaczen, konfig.Logowanie,
-            [&](std::size_t i) {
+            linie.size(), polaczen, konfig.Logowanie,
+            [&](std::size_t n) {
+                const std::size_t i = linie[n];
                 if (osobiste)
                     osobiste->UstawTekst(list, i);
                 UstawOdbiorcow(list, odbiorcy[i]);
             },
-            [&](std::size_t i, const TDeliveryOutcome* wynik) {
+            [&](std::size_t n, const TDeliveryOutcome* wynik) {
+                const std::size_t i = linie[n];
                 // The line's number, address and fate together, whatever
                 // order the connections report in.
                 widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
@@ -263,6 +291,11 @@ void TWysylka::WyslijClick()
         widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
                                  + odbiorcy[i] + ")",
                              czas);
+        if (powtorzony[i]) {
+            status(Komunikat::PowtorzonyPominiety);
+            widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
+            continue;
+        }
         try {
             if (osobiste)
                 osobiste->UstawTekst(list, i);

@@ -33,6 +33,11 @@ public:
 
     bool Trwa() const { return trwa; }
 
+    // Send to each address once: an entry whose addresses were already sent
+    // to in this run (compared as KluczOdbiorcy does) is skipped. Set by the
+    // front end when the user chose it for the next run.
+    bool RazNaAdres = false;
+
 private:
     // Appends this run's entry to Archiwum.txt; false when it cannot.
     bool DopiszDoArchiwum(const std::string& temat, const std::string& tresc);

@@ -30,7 +30,9 @@
 #include "core/KlientIdSMTP.h"
 #include "core/Komunikaty.h"
 #include "core/Linie.h"
+#include "core/Odbiorcy.h"
 #include "core/PrzeniesienieUstawien.h"
+#include "core/SprawdzenieOdbiorcow.h"
 #include "core/WidokWysylki.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
@@ -357,6 +359,7 @@ void TGlowna::Polacz(TKonfig& konfig_, TInfo& info_, TDolacz& dolacz_)
     dolacz = &dolacz_;
     info->OnPomoc = [this] { PokazPomoc(); };
     PokazZalacznik();
+    connect(dolacz, &QDialog::finished, this, [this] { PokazZalacznik(); });
     // The run reads the dialogs' records live, so settings saved while it
     // waits on the network count for its later steps. The archive goes
     // beside the settings; Koniec.wav is the user's own when one lies there,
@@ -514,7 +517,79 @@ void TGlowna::PodgladClick()
 
 bool TGlowna::ZgodaNaWysylke()
 {
-    return true;
+    wysylka->RazNaAdres = false;
+    if (!konfig)
+        return true;
+    const TKonfigData& ustawienia = konfig->Dane();
+    QStringList uwagi;
+
+    // The recipients file. A missing one is the run's to report, in its
+    // historical words.
+    bool powtorzenia = false;
+    const std::filesystem::path sciezka = SciezkaPliku(ustawienia.NazwaPliku);
+    std::error_code blad;
+    std::optional<std::string> plik;
+    if (!ustawienia.NazwaPliku.empty() && std::filesystem::is_regular_file(sciezka, blad))
+        plik = WczytajPlik(sciezka);
+    if (plik) {
+        const TSprawdzenieOdbiorcow wynik = SprawdzOdbiorcow(TOdbiorcy::ZPliku(*plik));
+        if (!wynik.BezUwag()) {
+            uwagi << QStringLiteral("Odbiorców w pliku: %1.").arg(wynik.Odbiorcow);
+            if (!wynik.PusteLinie.empty())
+                uwagi << QStringLiteral("Puste wiersze: %1 (%2).")
+                             .arg(wynik.PusteLinie.size())
+                             .arg(QString::fromStdString(ListaLinii(wynik.PusteLinie)));
+            if (!wynik.BledneLinie.empty())
+                uwagi << QStringLiteral("Wiersze bez poprawnego adresu: %1 (%2).")
+                             .arg(wynik.BledneLinie.size())
+                             .arg(QString::fromStdString(ListaLinii(wynik.BledneLinie)));
+            if (!wynik.Powtorzenia.empty()) {
+                powtorzenia = true;
+                QStringList adresy;
+                for (std::size_t i = 0; i < wynik.Powtorzenia.size() && i < 5; ++i)
+                    adresy << QStringLiteral("%1 (wiersze %2)")
+                                  .arg(ZAnsi(wynik.Powtorzenia[i].Adres),
+                                       QString::fromStdString(ListaLinii(wynik.Powtorzenia[i].Linie)));
+                if (wynik.Powtorzenia.size() > 5)
+                    adresy << QStringLiteral("...");
+                uwagi << QStringLiteral("Adresy powtórzone: %1 - %2.")
+                             .arg(wynik.Powtorzenia.size())
+                             .arg(adresy.join(QStringLiteral("; ")));
+            }
+        }
+    }
+
+    // What the chosen character set cannot carry would be replaced.
+    QString tekst = Temat->text() + QLatin1Char('\n') + Tresc->toPlainText();
+    if (ustawienia.DolaczajSygnature)
+        tekst += QLatin1Char('\n') + ZAnsi(ustawienia.Sygnatura);
+    const QString znaki = ZnakiZastepowane(tekst, ZAnsi(NazwaKodowania(ustawienia.Kodowanie)));
+    if (!znaki.isEmpty()) {
+        QStringList lista;
+        for (qsizetype i = 0; i < znaki.size();) {
+            const qsizetype dlugosc = znaki.at(i).isHighSurrogate() && i + 1 < znaki.size() ? 2 : 1;
+            lista << znaki.mid(i, dlugosc);
+            i += dlugosc;
+        }
+        uwagi << QStringLiteral("Te znaki zostaną zastąpione: %1; wysłać?").arg(lista.join(QStringLiteral(" ")));
+    }
+    if (uwagi.isEmpty())
+        return true;
+
+    if (powtorzenia) {
+        if (znaki.isEmpty())
+            uwagi << QStringLiteral("Wysłać każdemu adresowi tylko raz?");
+        const int odpowiedz = ZadajPytanie(this, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
+                                           {QStringLiteral("Wyślij każdemu &raz"),
+                                            QStringLiteral("Wyślij &wszystkim"), QStringLiteral("Anuluj")});
+        wysylka->RazNaAdres = odpowiedz == 0;
+        return odpowiedz == 0 || odpowiedz == 1;
+    }
+    if (znaki.isEmpty())
+        uwagi << QStringLiteral("Wysłać?");
+    return ZadajPytanie(this, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
+                        {QStringLiteral("&Wyślij"), QStringLiteral("Anuluj")})
+           == 0;
 }
 
 void TGlowna::KonfiguracjaClick()
@@ -533,7 +608,6 @@ void TGlowna::ZalacznikClick()
 {
     if (dolacz && !TrwaWysylka())
         dolacz->exec();
-    PokazZalacznik();
 }
 
 void TGlowna::PokazZalacznik()

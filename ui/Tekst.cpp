@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <filesystem>
@@ -120,4 +121,34 @@ QString ZRozszerzeniem(const QString& sciezka, const QString& rozszerzenie)
 std::string SciezkaDoAnsi(const QString& sciezka)
 {
     return DoAnsi(sciezka);
+}
+
+QString ZnakiZastepowane(const QString& tekst, const QString& kodowanie)
+{
+    QStringEncoder koder(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder dekoder(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    const bool tylko1250 = !koder.isValid() || !dekoder.isValid()
+                           || kodowanie.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    QString wynik;
+    QSet<QString> widziane;
+    for (qsizetype i = 0; i < tekst.size();) {
+        const qsizetype dlugosc = tekst.at(i).isHighSurrogate() && i + 1 < tekst.size() ? 2 : 1;
+        const QString znak = tekst.mid(i, dlugosc);
+        i += dlugosc;
+        if (znak == QLatin1String("\r") || znak == QLatin1String("\n") || widziane.contains(znak))
+            continue;
+        widziane.insert(znak);
+        bool niesiony = ZAnsi(DoAnsi(znak)) == znak;
+        if (niesiony && !tylko1250) {
+            // A converter remembers its first error; each character gets a
+            // fresh one.
+            QStringEncoder jeden(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
+            QStringDecoder wstecz(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
+            const QByteArray bajty = jeden.encode(znak);
+            niesiony = !jeden.hasError() && wstecz.decode(bajty) == znak && !wstecz.hasError();
+        }
+        if (!niesiony)
+            wynik += znak;
+    }
+    return wynik;
 }

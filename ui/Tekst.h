@@ -34,3 +34,9 @@ QString ZRozszerzeniem(const QString& sciezka, const QString& rozszerzenie);
 
 // A path as the settings keep it (Windows-1250 text).
 std::string SciezkaDoAnsi(const QString& sciezka);
+
+// The characters of tekst that a message in the character set kodowanie
+// ("ISO-8859-2", "Windows-1250", "US-ASCII", "UTF-8") cannot carry as they
+// are - the program's own texts are Windows-1250, so nothing outside it
+// survives - each listed once, in the order they first appear.
+QString ZnakiZastepowane(const QString& tekst, const QString& kodowanie);

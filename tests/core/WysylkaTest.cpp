@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -171,6 +173,17 @@ TEST_F(WysylkaTest, AttachmentGoesWithAnyCharsetAndContentType)
     Uruchom();
     EXPECT_EQ(klient.wyslano, 2);
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+}
+
+TEST_F(WysylkaTest, EachAddressOnceWhenChosen)
+{
+    Lista("a@example.com\r\nJan <b@example.com>\r\nA@Example.com\r\n");
+    wysylka.RazNaAdres = true;
+    Uruchom();
+    EXPECT_EQ(klient.wyslano, 2);
+    EXPECT_EQ(widok.status[6], Odbiorca(3, "A@Example.com"));
+    EXPECT_EQ(widok.status[7], W1250("Pominięto: ten adres już otrzymał wiadomość"));
+    EXPECT_NE(std::find(widok.zdarzenia.begin(), widok.zdarzenia.end(), "pozycja 3"), widok.zdarzenia.end());
 }
 
 TEST_F(WysylkaTest, ConnectionFailure)

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Program.h"
 #include "Rejestrator.h"
 #include "ui/Zalaczniki.h"
 
@@ -78,6 +79,36 @@ private slots:
             QVERIFY(dialog.isVisible());
             QVERIFY(!QFile::exists(ini));
         }
+    }
+
+    void wybranyPlikZaznaczaAnulujPrzywraca()
+    {
+        QTemporaryDir katalog;
+        const QString plik = katalog.filePath(QStringLiteral("cennik.pdf"));
+        Zapisz(plik, "%PDF");
+        TDolacz dialog(katalog.path().toStdString(), nullptr);
+        dialog.show();
+        dialog.WybranoPlik(plik);
+        QVERIFY(dialog.DolaczajZalacznik->isChecked());
+        dialog.Anuluj->click();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.Sciezka->text().isEmpty());
+        QVERIFY(!dialog.DolaczajZalacznik->isChecked());
+        QVERIFY(!dialog.Dane().DolaczajZalacznik);
+    }
+
+    void spinaczPokazujeZalacznik()
+    {
+        QTemporaryDir katalog;
+        const QString plik = katalog.filePath(QStringLiteral("cennik.pdf"));
+        Zapisz(plik, "%PDF");
+        TProgram program(Sciezka(katalog));
+        QVERIFY(!program.glowna.Zalacznik->isChecked());
+        program.dolacz->show();
+        program.dolacz->WybranoPlik(plik);
+        program.dolacz->OK->click();
+        QVERIFY(program.glowna.Zalacznik->isChecked());
+        QVERIFY(program.glowna.Zalacznik->toolTip().contains(QStringLiteral("cennik.pdf")));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "Rejestrator.h"
 #include "core/Ustawienia.h"
 #include "core/WidokWysylki.h"
+#include "ui/Aplikacja.h"
 #include "ui/Przycisk.h"
 
 
@@ -171,6 +172,70 @@ private slots:
         QCOMPARE(Czytaj(zapisany), QByteArray("Dzie\xC5\x84 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
         // What the run gets is the same CR LF text.
         QCOMPARE(okno.Widok().Tresc(), std::string("Dzie\xF1 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
+    }
+
+    void plikUtf8I1250TaSamaTrescICofniecie_data()
+    {
+        QTest::addColumn<QByteArray>("bajty");
+        QTest::newRow("UTF-8") << QByteArray("\xC5\x81ucja \xC5\xBB" "ak\n\xE2\x80\x9Ez\xC5\x82oty\xE2\x80\x9D\n");
+        QTest::newRow("UTF-8 with BOM")
+            << QByteArray("\xEF\xBB\xBF\xC5\x81ucja \xC5\xBB" "ak\r\n\xE2\x80\x9Ez\xC5\x82oty\xE2\x80\x9D\r\n");
+        QTest::newRow("Windows-1250") << QByteArray("\xA3ucja \xAF" "ak\r\n\x84z\xB3oty\x94\r\n");
+    }
+    void plikUtf8I1250TaSamaTrescICofniecie()
+    {
+        QFETCH(QByteArray, bajty);
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.Tresc->setPlainText(QStringLiteral("poprzednia treść"));
+        const QString plik = katalog.filePath(QStringLiteral("list.txt"));
+        Zapisz(plik, bajty);
+        okno.WczytajTresc(plik);
+        QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("Łucja Żak\n„złoty”\n"));
+        // Loading is one step back.
+        QVERIFY(okno.Cofnij1->isEnabled());
+        okno.Cofnij1->trigger();
+        QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("poprzednia treść"));
+    }
+
+    void szkicPrzetrwaPonownyStart()
+    {
+        QTemporaryDir katalog;
+        {
+            TProgram program(Sciezka(katalog));
+            program.glowna.show();
+            program.glowna.Temat->setText(QStringLiteral("Spotkanie ☺"));
+            program.glowna.Tresc->setPlainText(QStringLiteral("Dzień dobry,\n\nzapraszamy.\n"));
+            QVERIFY(program.glowna.close());
+        }
+        QVERIFY(QFile::exists(katalog.filePath(QStringLiteral("Szkic.txt"))));
+        TProgram znowu(Sciezka(katalog));
+        QCOMPARE(znowu.glowna.Temat->text(), QStringLiteral("Spotkanie ☺"));
+        QCOMPARE(znowu.glowna.Tresc->toPlainText(), QStringLiteral("Dzień dobry,\n\nzapraszamy.\n"));
+    }
+
+    void pozycjeMenuTylkoGdyMogaDzialac()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.Tresc->setPlainText(QStringLiteral("abc"));
+        QVERIFY(!okno.Wytnij1->isEnabled());
+        QVERIFY(!okno.Kopiuj1->isEnabled());
+        QVERIFY(!okno.Usu1->isEnabled());
+        QVERIFY(!okno.Cofnij1->isEnabled());
+        okno.Zaznaczwszystko1->trigger();
+        QVERIFY(okno.Kopiuj1->isEnabled() && okno.Wytnij1->isEnabled() && okno.Usu1->isEnabled());
+        okno.Tresc->clear();
+        QVERIFY(!okno.Zaznaczwszystko1->isEnabled());
+    }
+
+    void oknaDialogowQtPoPolsku()
+    {
+        QVERIFY(WczytajTlumaczeniaQt(*QCoreApplication::instance()));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Szukaj w:"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
     }
 
     void nieczytelnyPlikNieZmieniaTresci()

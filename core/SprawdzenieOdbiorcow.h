@@ -1,0 +1,39 @@
+#pragma once
+// The look at a recipients list before a mailing starts, so that the user
+// learns in one question what would otherwise show only halfway through the
+// run: how many recipients there are, which lines are blank, which hold no
+// address a server would take, and which addresses come more than once.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TOdbiorcy;
+
+struct TPowtorzenie {
+    std::string Adres;                // as first written
+    std::vector<std::size_t> Linie;   // every line it is on, the first first
+};
+
+struct TSprawdzenieOdbiorcow {
+    std::size_t Odbiorcow = 0;               // entries with valid addresses, repeats included
+    std::vector<std::size_t> PusteLinie;     // blank entries
+    std::vector<std::size_t> BledneLinie;    // entries with no valid address
+    std::vector<TPowtorzenie> Powtorzenia;   // in the order of their first line
+
+    // Nothing to say beyond the count.
+    bool BezUwag() const { return PusteLinie.empty() && BledneLinie.empty() && Powtorzenia.empty(); }
+    // How many messages sending to each address once saves.
+    std::size_t Nadmiarowych() const;
+};
+
+TSprawdzenieOdbiorcow SprawdzOdbiorcow(const TOdbiorcy& odbiorcy);
+
+// What makes two entries the same recipient: their addresses, compared
+// without regard to case, in order. Empty when the entry holds no valid
+// address (nothing, or something that is not local-part@domain).
+std::string KluczOdbiorcy(const std::string& wpis);
+
+// Line numbers as a short list: "3, 7, 12", the first `ile` of them and
+// "..." after when there are more.
+std::string ListaLinii(const std::vector<std::size_t>& linie, std::size_t ile = 10);
