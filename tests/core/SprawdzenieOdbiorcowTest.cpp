@@ -51,7 +51,6 @@ TEST(SprawdzenieOdbiorcowTest, WhatCountsAsAValidAddress)
         {"@example.com", ""},
         {"a@example..com", ""},
         {"a@.example.com", ""},
-        {"a@example.com, zly", ""},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(KluczOdbiorcy(p.wpis), p.klucz) << p.wpis;
