@@ -104,3 +104,8 @@ std::string ZnakiNaTerminal(const std::vector<std::string>& znakiUtf8)
     }
     return wynik;
 }
+
+std::optional<std::string> ZTerminalaDoUtf8(const std::string& tekst)
+{
+    return Konwertuj(tekst, "UTF-8", KodowanieTerminala(), false);
+}

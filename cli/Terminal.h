@@ -18,6 +18,9 @@ std::string NaTerminal(const std::string& w1250);
 // The terminal's encoding to Windows-1250, exactly; nothing when a byte
 // sequence is invalid or a character has no Windows-1250 form.
 std::optional<std::string> ZTerminala(const std::string& tekst);
+// The same to UTF-8, keeping every character; nothing when a byte sequence
+// is invalid.
+std::optional<std::string> ZTerminalaDoUtf8(const std::string& tekst);
 
 // A byte string taken from the command line shown as it came, with every
 // control byte but TAB as "?".

@@ -5,7 +5,9 @@
 // The run's texts are Windows-1250; they are shown in the terminal's
 // encoding.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/WidokWysylki.h"
 
@@ -26,6 +28,10 @@ public:
     void PrzeniesFokusNaStatus() override {}
     std::string Temat() const override { return temat; }
     std::string Tresc() const override { return tresc; }
+    // A subject given as UTF-8 (for a message sent in UTF-8) is handed over
+    // whole; Temat() then holds its Windows-1250 form.
+    void UstawTematUtf8(std::string tekst) { tematUtf8 = std::move(tekst); }
+    std::string TematUtf8() const override { return tematUtf8 ? *tematUtf8 : TWidokWysylki::TematUtf8(); }
     void PokazBlad(const std::string& tytul, const std::string& tekst) override;
     std::string DataDluga() const override { return DomyslnaDataDluga(); }
     std::string CzasDlugi() const override { return DomyslnyCzasDlugi(); }
@@ -43,6 +49,7 @@ private:
 
     std::string temat;
     std::string tresc;
+    std::optional<std::string> tematUtf8;
     bool pasekNaTerminalu;
     bool pasekWidoczny = false;
     int maksimum = -1;   // not known before the recipients file is read

@@ -20,6 +20,7 @@
 #include "core/KlientIdSMTP.h"
 #include "core/Komunikaty.h"
 #include "core/ListyBezWysylki.h"
+#include "core/KodowanieZnakow.h"
 #include "core/Linie.h"
 #include "core/PlikTekstowy.h"
 #include "core/Ustawienia.h"
@@ -219,21 +220,32 @@ int main(int argc, char** argv)
     // The window's exclusive buttons leave Niski alone down when both are set.
     if (glowna.Wysoki && glowna.Niski)
         glowna.Wysoki = false;
+    // A message in UTF-8 carries every character of the subject as typed.
+    std::optional<std::string> tematUtf8;
     if (argumenty.Temat) {
         // The subject editor holds one line; a line break here would end
         // the Subject header early.
         if (argumenty.Temat->find_first_of("\r\n") != std::string::npos)
             return Odmowa(TekstCli::TematWieloliniowy);
-        std::optional<std::string> temat = ZTerminala(*argumenty.Temat);
-        if (!temat)
-            return Odmowa(TekstCli::TematNiekodowalny);
-        glowna.Temat = *temat;
+        if (IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8) {
+            tematUtf8 = ZTerminalaDoUtf8(*argumenty.Temat);
+            if (!tematUtf8)
+                return Odmowa(TekstCli::TematNiekodowalny);
+            glowna.Temat = Utf8NaWindows1250(*tematUtf8);
+        } else {
+            std::optional<std::string> temat = ZTerminala(*argumenty.Temat);
+            if (!temat)
+                return Odmowa(TekstCli::TematNiekodowalny);
+            glowna.Temat = *temat;
+        }
     }
 
     if (argumenty.KatalogProby || argumenty.Podglad)
         return BezWysylki(argumenty, konfig, glowna, dolacz, tresc);
 
     TWidokTerminala widok(glowna.Temat, tresc);
+    if (tematUtf8)
+        widok.UstawTematUtf8(*tematUtf8);
     TIdSMTP poczta;
     UstawPoczteProgramu(poczta, argumenty.Port);
     TKlientIdSMTP klient(poczta);

@@ -46,7 +46,10 @@ std::string TListyOsobiste::Tresc(std::size_t wiersz) const
 
 std::string TListyOsobiste::Sygnatura(std::size_t wiersz) const
 {
-    return sygnatura.Wypelnij(odbiorcy, wiersz, wTresci);
+    // An HTML signature is escaped whole when it goes into the page, values
+    // included; escaping them here too would show "&amp;".
+    const bool html = TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) == "text/html";
+    return sygnatura.Wypelnij(odbiorcy, wiersz, html ? TWstawianie::Tekst : wTresci);
 }
 
 void TListyOsobiste::UstawTekst(TIdMessage& list, std::size_t wiersz) const

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::array<const char*, LiczbaKodowan> Kodowania = {"ISO-8859-2", "Windows-1250", "US-ASCII"};
+constexpr std::array<const char*, LiczbaKodowan> Kodowania = {"ISO-8859-2", "Windows-1250", "US-ASCII",
+                                                                       "UTF-8"};
 constexpr std::array<const char*, LiczbaTypowZawartosci> TypyZawartosci = {
     "Plain Text", "Rich Enhanced Text", "Tab Separated Values", "HTML", "SGML", "XML"};
 constexpr std::array<const char*, LiczbaTypowZawartosci> TypyMime = {
@@ -66,6 +67,11 @@ std::string NazwaTypuZawartosci(int indeks)
 std::string TypMime(int indeks)
 {
     return Indeks(indeks, LiczbaTypowZawartosci) < 0 ? "" : TypyMime[static_cast<std::size_t>(indeks)];
+}
+
+int IndeksLubPierwszy(int indeks, int liczba)
+{
+    return Indeks(indeks, liczba) < 0 ? 0 : indeks;
 }
 
 const std::string& FrazaKlucza()
@@ -146,12 +152,13 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.Haslo = OdkodujHaslo(FrazaKlucza(), ini.ReadString("Pola", "Haslo", ""));
     d.Logowanie = ini.ReadBool("Pola", "Logowanie", false);
     d.NazwaPliku = ini.ReadString("Pola", "NazwaPliku", "");
-    d.Kodowanie = Indeks(ini.ReadInteger("Pola", "Kodowanie", 0), LiczbaKodowan);
-    d.TypZawartosci = Indeks(ini.ReadInteger("Pola", "TypZawartosci", 0), LiczbaTypowZawartosci);
+    d.Kodowanie = IndeksLubPierwszy(ini.ReadInteger("Pola", "Kodowanie", 0), LiczbaKodowan);
+    d.TypZawartosci = IndeksLubPierwszy(ini.ReadInteger("Pola", "TypZawartosci", 0), LiczbaTypowZawartosci);
     d.Dzwiek = ini.ReadBool("Ustawienia", "Dzwiek", true);
     d.Archiwum = ini.ReadBool("Ustawienia", "Archiwum", true);
     d.Czas = ini.ReadBool("Ustawienia", "Czas", false);
     d.Polaczenia = std::clamp(ini.ReadInteger("Ustawienia", "Polaczenia", 1), 1, MaksPolaczen);
+    d.NaglowkiAntySpam = ini.ReadBool("Ustawienia", "NaglowkiAntySpam", true);
     d.DolaczajSygnature = ini.ReadBool("Sygnatura", "DolaczajSygnature", false);
     d.Sygnatura = OdkodujSygnature(ini.ReadString("Sygnatura", "Tresc", ""));
     return d;
@@ -173,6 +180,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Ustawienia", "Archiwum", Flaga(d.Archiwum)},
         {"Ustawienia", "Czas", Flaga(d.Czas)},
         {"Ustawienia", "Polaczenia", std::to_string(std::clamp(d.Polaczenia, 1, MaksPolaczen))},
+        {"Ustawienia", "NaglowkiAntySpam", Flaga(d.NaglowkiAntySpam)},
         {"Sygnatura", "DolaczajSygnature", Flaga(d.DolaczajSygnature)},
         {"Sygnatura", "Tresc", ZakodujSygnature(d.Sygnatura)},
     });

@@ -24,12 +24,15 @@ struct TKonfigData {
     std::string Haslo;       // plain in memory, scrambled only in the file
     bool Logowanie = false;  // the server needs AUTH LOGIN
     std::string NazwaPliku;  // recipients file, one entry a line
-    int Kodowanie = 0;       // index into the character sets, -1 for none
-    int TypZawartosci = 0;   // index into the content types, -1 for none
+    int Kodowanie = 0;       // index into the character sets
+    int TypZawartosci = 0;   // index into the content types
     bool Dzwiek = true;      // end sound after a run
     bool Archiwum = true;    // archive entry after a run
     bool Czas = false;       // time-stamped status lines
     int Polaczenia = 1;      // connections at once during a run, 1 to MaksPolaczen
+    // The X-Listowiec-AntySpam lines (the sender's login, host name, IP
+    // address and server) in every message.
+    bool NaglowkiAntySpam = true;
     bool DolaczajSygnature = false;
     std::string Sygnatura;   // lines separated by CR LF
 };
@@ -57,15 +60,24 @@ inline constexpr std::size_t NajwiekszyZalacznik = 102400;
 inline constexpr int MaksPolaczen = 10;
 
 // The lists whose index the settings hold.
-inline constexpr int LiczbaKodowan = 3;
+inline constexpr int LiczbaKodowan = 4;
 inline constexpr int LiczbaTypowZawartosci = 6;
-// "ISO-8859-2", "Windows-1250", "US-ASCII"; "" for -1 or anything outside.
+inline constexpr int KodowanieIso = 0;
+inline constexpr int KodowanieWindows1250 = 1;
+inline constexpr int KodowanieAscii = 2;
+inline constexpr int KodowanieUtf8 = 3;
+// "ISO-8859-2", "Windows-1250", "US-ASCII", "UTF-8"; "" for -1 or anything
+// outside.
 std::string NazwaKodowania(int indeks);
 // "Plain Text", "Rich Enhanced Text", "Tab Separated Values", "HTML",
 // "SGML", "XML"; "" outside the list.
 std::string NazwaTypuZawartosci(int indeks);
 // "text/plain", "text/enriched", ...; "" outside the list.
 std::string TypMime(int indeks);
+// The index itself when it lies in a list of liczba entries, else 0: a
+// hand-edited value outside the list means its first entry, as the settings
+// dialog shows it.
+int IndeksLubPierwszy(int indeks, int liczba);
 
 inline constexpr const char* NazwaPlikuIni = "Listowiec.ini";
 

@@ -1,14 +1,14 @@
 #include "core/Wiadomosc.h"
 
-#include <cerrno>
-#include <iconv.h>
 #include <netdb.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/IdentyfikatorWiadomosci.h"
 #include "core/Linie.h"
+#include "core/Sygnatura.h"
 #include "core/ZapisPliku.h"
 #include "message/IdMessage.h"
 
@@ -20,61 +20,7 @@ TZrodloAdresuLokalnego& ZrodloAdresu()
     return zrodlo;
 }
 
-// Owns one iconv descriptor.
-class TKonwerter {
-public:
-    TKonwerter(const char* do_, const char* z) : cd(::iconv_open(do_, z)) {}
-    ~TKonwerter()
-    {
-        if (Dziala())
-            ::iconv_close(cd);
-    }
-    TKonwerter(const TKonwerter&) = delete;
-    TKonwerter& operator=(const TKonwerter&) = delete;
-    bool Dziala() const { return cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Uchwyt() const { return cd; }
-
-private:
-    iconv_t cd;
-};
-
 } // namespace
-
-std::string ZamienNaIso(const std::string& tekst)
-{
-    // The body goes out labelled ISO-8859-2, so no byte may stay that means
-    // something else there: the letters both code pages share get their
-    // ISO-8859-2 byte, the rest (typographic quotes, dashes, the euro sign)
-    // a plain look-alike, and the five bytes Windows-1250 leaves undefined
-    // a question mark.
-    TKonwerter konwerter("ISO-8859-2//TRANSLIT", "WINDOWS-1250");
-    if (!konwerter.Dziala())
-        return tekst;
-    std::string wynik;
-    wynik.reserve(tekst.size() + 16);
-    char* wej = const_cast<char*>(tekst.data());
-    std::size_t wejDl = tekst.size();
-    char bufor[4096];
-    while (wejDl > 0) {
-        char* wyj = bufor;
-        std::size_t wyjDl = sizeof bufor;
-        std::size_t r = ::iconv(konwerter.Uchwyt(), &wej, &wejDl, &wyj, &wyjDl);
-        int blad = errno;
-        wynik.append(bufor, static_cast<std::size_t>(wyj - bufor));
-        if (r != static_cast<std::size_t>(-1))
-            continue;
-        if (blad == E2BIG)
-            continue;
-        if (blad == EILSEQ || blad == EINVAL) {
-            wynik += '?';
-            ++wej;
-            --wejDl;
-            continue;
-        }
-        break;   // anything else: keep what was converted
-    }
-    return wynik;
-}
 
 bool PobierzAdresLokalny(std::string& host, std::string& adres)
 {
@@ -110,28 +56,49 @@ void UstawZrodloAdresuLokalnego(TZrodloAdresuLokalnego zrodlo)
 void UstawOdbiorcow(TIdMessage& list, const std::string& linia)
 {
     list.Recipients.SetAddressesText(linia);
+    // Every recipient line gets a message of its own, so an id of its own.
+    list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
 }
 
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
-                     const std::string& tresc, const std::string& sygnatura)
+                     const std::string& tresc, const std::string& sygnatura, const TTekstyUtf8* utf8)
 {
-    std::string tekst = tresc;
+    // A hand-edited index outside its list means the list's first entry,
+    // never an empty label.
+    const int kodowanie = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan);
+    const int typ = IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci);
+    const bool wUtf8 = kodowanie == KodowanieUtf8;
+    // In UTF-8 every text keeps every character it has; Windows-1250 texts
+    // convert without loss.
+    auto tekstWiadomosci = [&](const std::string& w1250) { return wUtf8 ? Windows1250NaUtf8(w1250) : w1250; };
+
+    std::string tekst = wUtf8 && utf8 ? utf8->Tresc : tekstWiadomosci(tresc);
     if (konfig.DolaczajSygnature)
-        tekst += "\r\n" + sygnatura;
-    if (konfig.Kodowanie == 0)
+        tekst = DolaczSygnature(tekst, tekstWiadomosci(sygnatura), TypMime(typ) == "text/html");
+    // The label must tell the truth: what the set lacks becomes a plain
+    // look-alike.
+    if (kodowanie == KodowanieIso)
         tekst = ZamienNaIso(tekst);
-    list.Subject = temat;
+    else if (kodowanie == KodowanieAscii)
+        tekst = ZamienNaAscii(tekst);
+    list.Subject = wUtf8 && utf8 ? utf8->Temat : tekstWiadomosci(temat);
     list.Body = PodzielNaLinie(tekst, false);
+    // A paragraph typed without Enter can pass the line limit of SMTP; the
+    // body then goes out quoted-printable, which breaks it softly. Shorter
+    // bodies go out as they always did.
+    list.ContentTransferEncoding = "8bit";
+    if (list.HasOverlongBodyLine())
+        list.ContentTransferEncoding = "quoted-printable";
 }
 
 void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigData& konfig,
                         const TGlownaData& glowna, const TDolaczData& dolacz,
-                        const std::string& tresc)
+                        const std::string& tresc, const TTekstyUtf8* utf8)
 {
     list.ResetContent();
     list.ResetHeaderFields();
 
-    list.ContentTransferEncoding = "8bit";
+    const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
     if (glowna.Wysoki)
         list.Priority = mpHigh;
     else if (glowna.Niski)
@@ -139,12 +106,23 @@ void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigDa
     else
         list.Priority = mpNormal;
     list.From.Address = konfig.OdAdres;
-    list.From.Name = konfig.OdNazwa;
+    list.From.Name = wUtf8 ? Windows1250NaUtf8(konfig.OdNazwa) : konfig.OdNazwa;
     list.ReplyTo.SetAddressesText(konfig.OdAdres);
+    // Header words name the set their bytes are in: windows-1250 as the
+    // program always wrote them, UTF-8 for a UTF-8 message.
+    if (wUtf8)
+        list.OnInitializeISO = [](TTransfer&, char& litera, std::string& zestaw) {
+            litera = 'Q';
+            zestaw = "UTF-8";
+        };
+    else
+        list.OnInitializeISO = nullptr;
     list.CharSet.clear();   // the charset is part of ContentType below
-    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura);
-    list.ContentType = TypMime(konfig.TypZawartosci) + "; charset=" + NazwaKodowania(konfig.Kodowanie);
+    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura, utf8);
+    list.ContentType = TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) + "; charset="
+                       + NazwaKodowania(IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan));
     list.SetEncoding(meMIME);
+    list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
 
     if (dolacz.DolaczajZalacznik) {
         // The message keeps naming its body text: the header build announces
@@ -159,7 +137,8 @@ void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigDa
     }
 
     std::string host, adres;
-    bool jest = ZrodloAdresu() ? ZrodloAdresu()(host, adres) : PobierzAdresLokalny(host, adres);
+    bool jest = konfig.NaglowkiAntySpam
+                && (ZrodloAdresu() ? ZrodloAdresu()(host, adres) : PobierzAdresLokalny(host, adres));
     if (jest) {
         list.ExtraHeaders.Add("X-Listowiec-AntySpam-Nadawca-Adres: " + konfig.OdAdres);
         list.ExtraHeaders.Add("X-Listowiec-AntySpam-Nadawca-Host: " + host);

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "core/KodowanieZnakow.h"
+
 std::string PrzedrostekCzasu(const std::string& czasDlugi)
 {
     return "[" + czasDlugi + "] ";
@@ -32,4 +34,14 @@ std::string DomyslnaDataDluga()
 std::string DomyslnyCzasDlugi()
 {
     return FormatujTeraz("%H:%M:%S");
+}
+
+std::string TWidokWysylki::TematUtf8() const
+{
+    return Windows1250NaUtf8(Temat());
+}
+
+std::string TWidokWysylki::TrescUtf8() const
+{
+    return Windows1250NaUtf8(Tresc());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the mailing run needs of the window that started it. The Qt main
 // window and the command-line front end both implement it; tests use a
-// recorder. Every text crossing this interface is Windows-1250 bytes.
+// recorder. Every text crossing this interface is Windows-1250 bytes, but
+// for the two UTF-8 getters.
 
 #include <string>
 
@@ -26,6 +27,11 @@ public:
     // after the last one only when the user typed it).
     virtual std::string Temat() const = 0;
     virtual std::string Tresc() const = 0;
+    // The same two texts as UTF-8, for a message sent in UTF-8: a window
+    // that holds characters Windows-1250 lacks hands them over here. By
+    // default the Windows-1250 texts converted.
+    virtual std::string TematUtf8() const;
+    virtual std::string TrescUtf8() const;
 
     // A modal message box with the error icon and a single OK button, owned
     // by the window. The run passes KomunikatBledu as the caption; the text

@@ -161,7 +161,8 @@ void TWysylka::WyslijClick()
     widok.UstawPostep(0);
     widok.WyczyscStatus();
 
-    PrzygotujWiadomosc(list, poczta, konfigListu, stan, dolacz, tresc);
+    const TTekstyUtf8 utf8{widok.TematUtf8(), widok.TrescUtf8()};
+    PrzygotujWiadomosc(list, poczta, konfigListu, stan, dolacz, tresc, &utf8);
 
     widok.WlaczEdytory(false);
     widok.PrzeniesFokusNaStatus();

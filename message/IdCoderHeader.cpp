@@ -4,6 +4,7 @@
 #include <array>
 
 #include "coders/IdCoderMIME.h"
+#include "coders/IdGlobal.h"
 #include "message/IdEMailAddress.h"
 
 const char* const RFC822Specials = "()<>@,;:.[]\\\"";
@@ -37,17 +38,29 @@ void AppendHex(std::string& out, unsigned char c)
     out += digits[c & 0x0F];
 }
 
+// The bytes of the character that starts at run[i]: a whole UTF-8 sequence
+// when the words are labelled UTF-8, otherwise one byte.
+std::size_t CharacterLength(const std::string& run, std::size_t i, bool utf8)
+{
+    std::size_t n = 1;
+    if (utf8 && static_cast<unsigned char>(run[i]) >= 0xC0)
+        while (i + n < run.size() && (static_cast<unsigned char>(run[i + n]) & 0xC0) == 0x80 && n < 4) ++n;
+    return n;
+}
+
 // Appends one run of bytes as encoded words, each at most 75 characters,
 // consecutive words separated by CR LF TAB (a fold, RFC 2047 section 2).
+// RFC 2047 5: no word ends inside a character of several bytes.
 void EmitEncodedRun(std::string& out, const std::string& run, const std::string& specials,
-                    char letter, const std::string& begin)
+                    char letter, const std::string& begin, bool utf8,
+                    std::size_t maxWord = MaxEncodedWord)
 {
     static const std::string end = "?=";
     const std::size_t emptyWidth = begin.size() + end.size();
     std::size_t width = emptyWidth;
     auto place = [&](std::size_t tokenLength) {
         // Never leave an encoded word without text, however long the label.
-        if (width + tokenLength > MaxEncodedWord && width > emptyWidth) {
+        if (width + tokenLength > maxWord && width > emptyWidth) {
             out += end;
             out += "\r\n\t";
             out += begin;
@@ -59,17 +72,39 @@ void EmitEncodedRun(std::string& out, const std::string& run, const std::string&
     out += begin;
     if (letter == 'Q' || letter == 'q') {
         std::string token;
-        for (unsigned char c : run) {
+        for (std::size_t i = 0; i < run.size();) {
             token.clear();
-            if (c == ' ')
-                token = "_";
-            else if (MustQuote(c, specials))
-                AppendHex(token, c);
-            else
-                token = static_cast<char>(c);
+            for (std::size_t n = CharacterLength(run, i, utf8); n > 0; --n, ++i) {
+                const auto c = static_cast<unsigned char>(run[i]);
+                if (c == ' ')
+                    token += '_';
+                else if (MustQuote(c, specials))
+                    AppendHex(token, c);
+                else
+                    token += static_cast<char>(c);
+            }
             place(token.size());
             out += token;
         }
+    } else if (utf8) {
+        // Whole characters, as many as one word's base64 can hold.
+        const std::size_t room = maxWord > emptyWidth + 4 ? (maxWord - emptyWidth) / 4 * 3 : 3;
+        // Each chunk is a word of its own: base64 padding may only end a word.
+        std::string chunk;
+        bool first = true;
+        auto flush = [&] {
+            if (!first) out += end + "\r\n\t" + begin;
+            out += TIdEncoder::EncodeText<TIdEncoderMIME>(chunk);
+            first = false;
+            chunk.clear();
+        };
+        for (std::size_t i = 0; i < run.size();) {
+            const std::size_t n = CharacterLength(run, i, utf8);
+            if (!chunk.empty() && chunk.size() + n > room) flush();
+            chunk.append(run, i, n);
+            i += n;
+        }
+        if (!chunk.empty()) flush();
     } else {
         // Words are cut only between groups of four, so each decodes alone.
         const std::string encoded = TIdEncoder::EncodeText<TIdEncoderMIME>(run);
@@ -232,13 +267,14 @@ std::string EncodeWords(const std::string& text, const std::string& specials, ch
     if (letter == '8') return s;
 
     const std::string begin = std::string("=?") + charset + "?" + letter + "?";
+    const bool utf8 = SameTextAscii(charset, "UTF-8");
     std::string out;
     out.reserve(s.size() * 2);
     bool runOpen = false;
     std::size_t runStart = 0;
     std::size_t runEnd = 0;
     auto closeRun = [&] {
-        EmitEncodedRun(out, s.substr(runStart, runEnd - runStart), specials, letter, begin);
+        EmitEncodedRun(out, s.substr(runStart, runEnd - runStart), specials, letter, begin, utf8);
         runOpen = false;
     };
 
@@ -307,5 +343,17 @@ std::string EncodeMailboxList(const TIdEMailAddressList& list, char letter, TTra
         if (i > 0) out += ", ";
         out += EncodeMailbox(list[i], letter, transfer, charset);
     }
+    return out;
+}
+
+std::string EncodeWholeText(const std::string& text, char letter, const std::string& charset,
+                            std::size_t maxWord)
+{
+    std::string s = text;
+    std::replace(s.begin(), s.end(), '\r', ' ');
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    std::string out;
+    EmitEncodedRun(out, s, RFC822Specials, letter, std::string("=?") + charset + "?" + letter + "?",
+                   SameTextAscii(charset, "UTF-8"), std::min(maxWord, MaxEncodedWord));
     return out;
 }

@@ -7,6 +7,7 @@
 //     EncodeWords("Spotkanie w \x9Crod\xEA", "", cs.Letter, cs.Transfer, cs.CharSet)
 //         == "Spotkanie w =?windows-1250?Q?=9Crod=EA?="
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,14 @@ std::string ToJisText(const std::string& text);
 // break its line); letter '8' returns the text otherwise unchanged.
 std::string EncodeWords(const std::string& text, const std::string& specials, char letter,
                         TTransfer transfer, const std::string& charset);
+
+// The whole text as encoded words ('Q' or 'B') of at most maxWord
+// characters (75 at most), joined by CR LF TAB: for a parameter value that
+// older readers expect as RFC 2047 words. Every character is encoded where
+// it must be, the RFC 822 specials too, so the words may stand inside a
+// quoted string.
+std::string EncodeWholeText(const std::string& text, char letter, const std::string& charset,
+                            std::size_t maxWord);
 
 // One mailbox as written in an address header: the address alone without a
 // name; "\"Name\" <address>" for a plain ASCII name; encoded words (with the

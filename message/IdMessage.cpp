@@ -1,5 +1,7 @@
 #include "message/IdMessage.h"
 
+#include <algorithm>
+
 TIdMessage::TIdMessage()
 {
     ResetMessage();
@@ -44,6 +46,7 @@ void TIdMessage::ResetHeaderFields()
     NewsGroups.clear();
     Organization.clear();
     References.clear();
+    MsgId.clear();
     ReplyTo.Clear();
     Subject.clear();
     Recipients.Clear();
@@ -63,4 +66,26 @@ void TIdMessage::RaiseInitializeIso(TTransfer& transfer, char& headerEncoding,
 {
     if (OnInitializeISO)
         OnInitializeISO(transfer, headerEncoding, charSet);
+}
+
+bool TIdMessage::HasOverlongBodyLine() const
+{
+    return std::any_of(Body.begin(), Body.end(), [](const std::string& line) {
+        return line.size() + (!line.empty() && line.front() == '.') > MaxLineLength;
+    });
+}
+
+bool TIdMessage::BodyIsQuotedPrintable() const
+{
+    return SameTextAscii(ContentTransferEncoding, "quoted-printable");
+}
+
+bool TIdMessage::HasEightBitBody() const
+{
+    if (BodyIsQuotedPrintable() || SameTextAscii(ContentTransferEncoding, "base64"))
+        return false;
+    return std::any_of(Body.begin(), Body.end(), [](const std::string& line) {
+        return std::any_of(line.begin(), line.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    });
 }

@@ -87,8 +87,23 @@ public:
     // "To" header and envelope.
     TIdEMailAddressList Recipients;
     std::string References;
+    // The "Message-ID" value, angle brackets included (RFC 5322 3.6.4);
+    // empty writes no such line.
+    std::string MsgId;
     TIdEMailAddressList ReplyTo;
     TIdEMailAddressItem Sender;
+
+    // RFC 5321 4.5.3.1.6: a text line holds at most 998 characters before
+    // its CR LF (a dot added by dot-stuffing counted too, to be safe).
+    static constexpr std::size_t MaxLineLength = 998;
+    // Some body line would pass MaxLineLength if written as it stands.
+    bool HasOverlongBodyLine() const;
+    // The body holds a byte outside ASCII and goes out as it stands (not
+    // quoted-printable or base64): "8-bit" content in RFC 6152's words.
+    bool HasEightBitBody() const;
+    // ContentTransferEncoding names quoted-printable: the writer encodes
+    // the body lines so.
+    bool BodyIsQuotedPrintable() const;
 
     TIdMessageEncoding Encoding() const { return encoding; }
     // meMIME also sets AttachmentEncoding to "MIME"; meUU to "UUE", which is

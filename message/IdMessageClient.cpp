@@ -1,5 +1,6 @@
 #include "message/IdMessageClient.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -18,17 +19,22 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
 }
 
-// The "name" or "filename" parameter line of an attachment part. A name of
-// plain ASCII goes into a quoted string; one that a quoted string cannot
-// carry (letters outside ASCII, a double quote, a backslash, control
-// bytes) is written as an RFC 2231 extended value in the program's code
-// page, so that mail programs show the very letters of the file name.
-std::string NameParameter(const std::string& parameter, const std::string& name)
-{
-    bool plain = true;
-    for (unsigned char c : name) plain = plain && c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    if (plain) return "        " + parameter + "=\"" + name + "\"";
+// RFC 2822 2.1.1 / RFC 5322 2.1.1: header lines SHOULD stay within 78
+// characters.
+constexpr std::size_t HeaderLineLimit = 78;
+const std::string ParameterIndent = "        ";
 
+bool PlainName(const std::string& name)
+{
+    for (unsigned char c : name)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    return true;
+}
+
+// The name as an RFC 2231 extended value: charset''%XX... in the
+// program's code page.
+std::string ExtendedValue(const std::string& name)
+{
     static const char digits[] = "0123456789ABCDEF";
     static const std::string tspecials = "()<>@,;:\\\"/[]?=";
     std::string value = DefaultHeaderCharset().CharSet + "''";
@@ -42,7 +48,74 @@ std::string NameParameter(const std::string& parameter, const std::string& name)
             value += digits[c & 0x0F];
         }
     }
-    return "        " + parameter + "*=" + value;
+    return value;
+}
+
+// The parameter as one line when it fits in a header line, else as RFC
+// 2231 continuations ("name*0*=", "name*1*=", ...), each line within the
+// limit and no %XX triplet cut. A quoted value is cut between characters.
+std::vector<std::string> ParameterLines(const std::string& parameter, const std::string& value,
+                                        bool extended, bool last)
+{
+    const std::string single = ParameterIndent + parameter + (extended ? "*=" : "=") +
+                               (extended ? value : "\"" + value + "\"");
+    if (single.size() + (last ? 0 : 1) <= HeaderLineLimit) return {single};
+
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    for (int n = 0; pos < value.size(); ++n) {
+        const std::string head = ParameterIndent + parameter + "*" + std::to_string(n) + (extended ? "*=" : "=");
+        const std::size_t quotes = extended ? 0 : 2;
+        std::size_t room = HeaderLineLimit - head.size() - quotes - 1;   // ";" after every piece
+        std::size_t take = std::min(room, value.size() - pos);
+        if (extended && pos + take < value.size()) {
+            // Back off to before a "%" whose two digits would be cut off.
+            if (take >= 1 && value[pos + take - 1] == '%')
+                take -= 1;
+            else if (take >= 2 && value[pos + take - 2] == '%')
+                take -= 2;
+        }
+        const std::string piece = value.substr(pos, take);
+        lines.push_back(head + (extended ? piece : "\"" + piece + "\"") + ";");
+        pos += take;
+    }
+    if (last) lines.back().pop_back();   // no ";" after the last parameter
+    return lines;
+}
+
+// The Content-Type "name" parameter: a plain ASCII name in a quoted string,
+// as the program always wrote it; any other name as RFC 2047 words inside
+// the quotes, which is what older readers (and widespread mail programs)
+// look for. Strictly, RFC 2047 5 keeps encoded words out of quoted strings;
+// the exact name goes into the Content-Disposition's RFC 2231 "filename*".
+std::vector<std::string> ContentTypeNameLines(const std::string& name)
+{
+    if (PlainName(name)) return ParameterLines("name", name, false, true);
+    const THeaderCharset cs = DefaultHeaderCharset();
+    // Room for the indent, 'name="' and the closing quote on the first line.
+    const std::size_t maxWord = HeaderLineLimit - ParameterIndent.size() - 7;
+    std::string words = EncodeWholeText(name, 'Q', cs.CharSet, maxWord);
+    std::vector<std::string> lines;
+    std::string line = ParameterIndent + "name=\"";
+    for (std::size_t start = 0;;) {
+        const std::size_t fold = words.find("\r\n", start);
+        line += words.substr(start, fold == std::string::npos ? std::string::npos : fold - start);
+        if (fold == std::string::npos) break;
+        lines.push_back(line);
+        line.clear();
+        start = fold + 2;   // the TAB stays and starts the next line
+    }
+    lines.push_back(line + "\"");
+    return lines;
+}
+
+// The Content-Disposition "filename" parameter: a plain ASCII name quoted,
+// as always; any other name an RFC 2231 extended value, so that mail
+// programs show the very letters of the file name.
+std::vector<std::string> FileNameLines(const std::string& name)
+{
+    if (PlainName(name)) return ParameterLines("filename", name, false, true);
+    return ParameterLines("filename", ExtendedValue(name), true, true);
 }
 
 // Ends the write work span however the body ends.
@@ -96,7 +169,15 @@ void TIdMessageClient::TransmitHeader(TIdMessage& message)
 
 void TIdMessageClient::TransmitBodyLines(TIdMessage& message)
 {
-    SendDataLines(message.Body);
+    if (!message.BodyIsQuotedPrintable()) {
+        SendDataLines(message.Body);
+        return;
+    }
+    // Soft breaks keep every line within 76 characters whatever the text
+    // (RFC 2045 6.7); the encoder writes a leading "." as "=2E", so there is
+    // nothing to dot-stuff.
+    for (const std::string& line : message.Body)
+        SendText(TIdEncoder::EncodeText<TIdEncoderQuotedPrintable>(line + "\r\n"));
 }
 
 void TIdMessageClient::TransmitTextPart(TIdText& part, TTransfer transfer)
@@ -225,10 +306,10 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
                 attachment->SetContentType("application/octet-stream");
             const std::string name = FileNameOfPath(attachment->AttachmentName);
             SendDataLine("Content-Type: " + attachment->ContentType() + ";");
-            SendLine(NameParameter("name", name));
+            for (const std::string& line : ContentTypeNameLines(name)) SendLine(line);
             SendDataLine("Content-Transfer-Encoding: " + attachment->ContentTransfer());
             SendDataLine("Content-Disposition: " + attachment->Disposition() + ";");
-            SendLine(NameParameter("filename", name));
+            for (const std::string& line : FileNameLines(name)) SendLine(line);
             SendDataLines(attachment->ExtraHeaders.Lines());
             SendLine("");
         }

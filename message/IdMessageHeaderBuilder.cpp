@@ -85,8 +85,16 @@ std::unique_ptr<TIdHeaderList> TIdMessage::BuildHeaderLines()
     list->StoreValue("Newsgroups", JoinNewsGroups(NewsGroups));
     if (mime) {
         list->StoreValue("Content-Type", contentType);
-        if (Parts.Count() > 0) list->StoreValue("MIME-Version", "1.0");
-        list->StoreValue("Content-Transfer-Encoding", ContentTransferEncoding);
+        // RFC 2045 4: a message with MIME content headers says so, or a
+        // strict reader may ignore its charset.
+        if (Parts.Count() > 0 || !contentType.empty() || !ContentTransferEncoding.empty())
+            list->StoreValue("MIME-Version", "1.0");
+        // RFC 2045 6.4: a multipart entity is never encoded itself; once the
+        // body part goes out quoted-printable, every part is 7-bit.
+        std::string transfer = ContentTransferEncoding;
+        if (Parts.Count() > 0 && (BodyIsQuotedPrintable() || SameTextAscii(transfer, "base64")))
+            transfer = "7bit";
+        list->StoreValue("Content-Transfer-Encoding", transfer);
     }
     list->StoreValue("Sender", Sender.Text());
     list->StoreValue("Reply-To", mailboxes(ReplyTo));
@@ -94,6 +102,7 @@ std::unique_ptr<TIdHeaderList> TIdMessage::BuildHeaderLines()
     list->StoreValue("Disposition-Notification-To", mailbox(ReceiptRecipient));
     list->StoreValue("References", References);
     list->StoreValue("Date", FormatMailDate(UseNowForDate() ? Now() : Date));
+    list->StoreValue("Message-ID", MsgId);
     if (Priority != mpNormal) list->StoreValue("X-Priority", std::to_string(Priority + 1));
     list->AddStrings(ExtraHeaders);
     return list;

@@ -36,6 +36,18 @@ void RefuseLineBreaks(const TIdEMailAddressList& list)
 
 } // namespace
 
+TIdSevenBitFallback::TIdSevenBitFallback(const TIdSMTP& smtp, TIdMessage& message)
+    : FMessage(message), FSaved(message.ContentTransferEncoding)
+{
+    if (message.HasEightBitBody() && !smtp.OffersExtension("8BITMIME"))
+        message.ContentTransferEncoding = "quoted-printable";
+}
+
+TIdSevenBitFallback::~TIdSevenBitFallback()
+{
+    FMessage.ContentTransferEncoding = FSaved;
+}
+
 TIdSMTP::TIdSMTP()
 {
     Port = 25;
@@ -151,6 +163,14 @@ bool TIdSMTP::OffersMechanism(TAuthenticationType type)
                        [](const std::string& m) { return SameTextAscii(m, "LOGIN"); });
 }
 
+std::string TIdSMTP::MailParameters(const TIdMessage& message) const
+{
+    std::string parameters;
+    if (message.HasEightBitBody() && OffersExtension("8BITMIME"))
+        parameters += " BODY=8BITMIME";
+    return parameters;
+}
+
 bool TIdSMTP::SignIn()
 {
     bool result = false;
@@ -177,7 +197,8 @@ void TIdSMTP::DeliverMessage(TIdMessage& message)
     IssueCommand("RSET", int16_t(-1));
     if (FAuthenticationType != atNone && OffersMechanism(FAuthenticationType) && !SignedIn)
         SignIn();
-    IssueCommand("MAIL FROM:<" + message.From.Address + ">", int16_t(250));
+    TIdSevenBitFallback sevenBit(*this, message);
+    IssueCommand("MAIL FROM:<" + message.From.Address + ">" + MailParameters(message), int16_t(250));
     // RFC 5321 4.1.1.3: 251 "will forward" is an acceptance as well.
     const TIdReplyCodes accepted{250, 251};
     for (const TIdEMailAddressList* list : {&message.Recipients, &message.CCList, &message.BccList})

@@ -25,6 +25,23 @@
 #include "smtp/IdAuthenticationType.h"
 
 class TIdMessage;
+class TIdSMTP;
+
+// While it lives, the message goes to this server as it may receive it: an
+// 8-bit body becomes quoted-printable where the server does not offer
+// 8BITMIME (RFC 6152 3). The message's own ContentTransferEncoding comes
+// back when it goes. For every sender that writes a message to the server.
+class TIdSevenBitFallback {
+public:
+    TIdSevenBitFallback(const TIdSMTP& smtp, TIdMessage& message);
+    ~TIdSevenBitFallback();
+    TIdSevenBitFallback(const TIdSevenBitFallback&) = delete;
+    TIdSevenBitFallback& operator=(const TIdSevenBitFallback&) = delete;
+
+private:
+    TIdMessage& FMessage;
+    std::string FSaved;
+};
 
 // A command argument (address, host name, alias) that holds a CR or LF:
 // sent as it stands it would end the command line early and let the rest
@@ -71,12 +88,19 @@ public:
     virtual bool OffersMechanism(TAuthenticationType type);
     // The last EHLO reply named the extension (keyword in any case).
     bool OffersExtension(const std::string& keyword) const;
+    // What follows "MAIL FROM:<address>" for this message on this
+    // connection: " BODY=8BITMIME" when the body is 8-bit and the server
+    // offers 8BITMIME (RFC 6152 2), else nothing. Each parameter starts with
+    // a blank.
+    std::string MailParameters(const TIdMessage& message) const;
     // atLogin: AUTH LOGIN with user name and password; true when it ran.
     // atNone: nothing is sent, false. SignedIn is set either way, unless a
     // step is refused (EIdProtocolReplyError).
     virtual bool SignIn();
     // One mail transaction for the message's Recipients, CCList and BccList.
-    // Stores MailAgent as "X-Mailer" in the message's ExtraHeaders.
+    // Stores MailAgent as "X-Mailer" in the message's ExtraHeaders. An 8-bit
+    // body goes to a server without 8BITMIME quoted-printable (the message
+    // keeps its own ContentTransferEncoding).
     virtual void DeliverMessage(TIdMessage& message);
     // EXPN name; 250 or 251.
     virtual void ExpandAlias(const std::string& name);

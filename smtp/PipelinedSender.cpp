@@ -155,7 +155,13 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
     // Everything that can fail without the network fails here, before a
     // byte of this message is queued.
     message.ExtraHeaders.StoreValue("X-Mailer", FSmtp.MailAgent);
-    std::string text = DotStuffedMessageData(message);
+    std::string text;
+    std::string parameters;
+    {
+        TIdSevenBitFallback sevenBit(FSmtp, message);
+        text = DotStuffedMessageData(message);
+        parameters = FSmtp.MailParameters(message);
+    }
     if (FChunking)
         text = WithoutDotStuffing(text);
 
@@ -193,7 +199,7 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         FAwaited.push_back({TCommand::Rset, serial});
         FSmtp.SendLine("RSET");
         FAwaited.push_back({TCommand::Mail, serial});
-        FSmtp.SendLine("MAIL FROM:<" + from + ">");
+        FSmtp.SendLine("MAIL FROM:<" + from + ">" + parameters);
         for (std::size_t i = 0; i < count; ++i) {
             FAwaited.push_back({TCommand::Rcpt, serial, i});
             FSmtp.SendLine("RCPT TO:<" + f.outcome.Recipients[i].Address + ">");

@@ -106,6 +106,8 @@ public:
     void PrzeniesFokusNaStatus() override { okno.Stan->setFocus(); }
     std::string Temat() const override { return DoAnsi(okno.Temat->text()); }
     std::string Tresc() const override { return DoAnsi(TekstEdytora(okno.Tresc)); }
+    std::string TematUtf8() const override { return okno.Temat->text().toUtf8().toStdString(); }
+    std::string TrescUtf8() const override { return TekstEdytora(okno.Tresc).toUtf8().toStdString(); }
     void PokazBlad(const std::string& tytul, const std::string& tekst) override
     {
         // The texts break their lines with LF CR; a message box wants LF.

@@ -184,10 +184,14 @@ void TKonfig::UtworzKontrolki()
     Dzwiek = new QCheckBox(QStringLiteral("Odtwarzaj dźwięk po zakończeniu op&eracji"), GPozostaleOpcje);
     Archiwum = new QCheckBox(QStringLiteral("Prowadź arch&iwum"), GPozostaleOpcje);
     Czas = new QCheckBox(QStringLiteral("Pokazuj cza&s w polu Postęp"), GPozostaleOpcje);
+    NaglowkiAntySpam = new QCheckBox(QStringLiteral("Dodawaj nagłówki &X-Listowiec-AntySpam"), GPozostaleOpcje);
+    NaglowkiAntySpam->setToolTip(QStringLiteral(
+        "Nagłówki pokazują odbiorcom login, nazwę i adres IP komputera oraz serwer nadawcy"));
     auto* ukladOpcji = new QVBoxLayout(GPozostaleOpcje);
     ukladOpcji->addWidget(Dzwiek);
     ukladOpcji->addWidget(Archiwum);
     ukladOpcji->addWidget(Czas);
+    ukladOpcji->addWidget(NaglowkiAntySpam);
     // One connection is what the program always used; more send faster
     // where the server allows them.
     LPolaczenia = new QLabel(QStringLiteral("&Liczba połączeń z serwerem naraz:"), GPozostaleOpcje);
@@ -220,7 +224,7 @@ void TKonfig::UtworzKontrolki()
     QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Uzytkownik,        Haslo,
                             Logowanie,    NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
                             DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
-                            Czas,         Polaczenia,    OK,            Anuluj,   Zakladki->tabBar()};
+                            Czas,         NaglowkiAntySpam, Polaczenia, OK,      Anuluj,   Zakladki->tabBar()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
 
@@ -238,6 +242,11 @@ void TKonfig::UtworzKontrolki()
 void TKonfig::FormCreate()
 {
     dane = WczytajKonfiguracje(katalog);
+    // On a first start the dialog proposes UTF-8, which keeps every
+    // character typed; a file without the key keeps its old default.
+    std::error_code blad;
+    if (!std::filesystem::exists(katalog / NazwaPlikuIni, blad))
+        dane.Kodowanie = KodowanieUtf8;
     DoKontrolek();
 }
 
@@ -287,12 +296,12 @@ void TKonfig::DoKontrolek()
     Haslo->setText(ZAnsi(dane.Haslo));
     Logowanie->setChecked(dane.Logowanie);
     NazwaPliku->setText(ZAnsi(dane.NazwaPliku));
-    Kodowanie->setCurrentIndex(dane.Kodowanie >= 0 && dane.Kodowanie < LiczbaKodowan ? dane.Kodowanie : -1);
-    TypZawartosci->setCurrentIndex(
-        dane.TypZawartosci >= 0 && dane.TypZawartosci < LiczbaTypowZawartosci ? dane.TypZawartosci : -1);
+    Kodowanie->setCurrentIndex(IndeksLubPierwszy(dane.Kodowanie, LiczbaKodowan));
+    TypZawartosci->setCurrentIndex(IndeksLubPierwszy(dane.TypZawartosci, LiczbaTypowZawartosci));
     Dzwiek->setChecked(dane.Dzwiek);
     Archiwum->setChecked(dane.Archiwum);
     Czas->setChecked(dane.Czas);
+    NaglowkiAntySpam->setChecked(dane.NaglowkiAntySpam);
     Polaczenia->setValue(dane.Polaczenia);
     DolaczajSygnature->setChecked(dane.DolaczajSygnature);
     UstawTekstEdytora(Sygnatura, ZAnsi(dane.Sygnatura));
@@ -312,6 +321,7 @@ void TKonfig::ZKontrolek()
     dane.Dzwiek = Dzwiek->isChecked();
     dane.Archiwum = Archiwum->isChecked();
     dane.Czas = Czas->isChecked();
+    dane.NaglowkiAntySpam = NaglowkiAntySpam->isChecked();
     dane.Polaczenia = Polaczenia->value();
     dane.DolaczajSygnature = DolaczajSygnature->isChecked();
     dane.Sygnatura = DoAnsi(TekstEdytora(Sygnatura));

@@ -78,6 +78,7 @@ public:
     QCheckBox* Czas;
     QLabel* LPolaczenia;
     QSpinBox* Polaczenia;
+    QCheckBox* NaglowkiAntySpam;
     QToolButton* OK;
     QToolButton* Anuluj;
 

@@ -74,14 +74,15 @@ TEST_F(UstawieniaTest, OddValuesReadAsTheRulesSay)
     ASSERT_EQ(k.Haslo.size(), 3u);
     EXPECT_EQ(k.Haslo.substr(0, 2), "ab");
     EXPECT_EQ(static_cast<unsigned char>(k.Haslo[2]), 32u ^ static_cast<unsigned char>(fraza[2]));
-    EXPECT_EQ(k.Kodowanie, -1);
-    EXPECT_EQ(k.TypZawartosci, -1);
+    // Outside their lists: the first entry, as the settings dialog shows it.
+    EXPECT_EQ(k.Kodowanie, 0);
+    EXPECT_EQ(k.TypZawartosci, 0);
     EXPECT_FALSE(k.Czas) << "not a number: its default";
     EXPECT_TRUE(k.Dzwiek) << "not a number: its default";
     EXPECT_TRUE(k.Archiwum);
 
     ZapiszKonfiguracje(katalog, k);
-    EXPECT_NE(Odczytaj().find("Kodowanie=-1\r\n"), std::string::npos);
+    EXPECT_NE(Odczytaj().find("Kodowanie=0\r\n"), std::string::npos);
 
     Zapisz("[Ustawienia]\r\nCzas=2\r\n");
     EXPECT_TRUE(WczytajKonfiguracje(katalog).Czas);

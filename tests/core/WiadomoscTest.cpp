@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TekstTestowy.h"
+#include "core/IdentyfikatorWiadomosci.h"
+#include "core/Linie.h"
 #include "core/Wiadomosc.h"
 #include "message/IdMessage.h"
 
@@ -115,7 +118,7 @@ TEST_F(PrzygotujWiadomoscTest, CharacterSetContentTypeAndPriority)
         {2, 3, true, false, "text/html; charset=US-ASCII", mpHigh},
         {1, 5, false, true, "text/xml; charset=Windows-1250", mpLow},
         {0, 2, false, false, "text/tab-separated-values; charset=ISO-8859-2", mpNormal},
-        {-1, -1, false, false, "; charset=", mpNormal},
+        {-1, 7, false, false, "text/plain; charset=ISO-8859-2", mpNormal},   // outside: the first entry
         {0, 1, false, false, "text/enriched; charset=ISO-8859-2", mpNormal},
         {0, 4, false, false, "text/sgml; charset=ISO-8859-2", mpNormal},
     };
@@ -128,8 +131,10 @@ TEST_F(PrzygotujWiadomoscTest, CharacterSetContentTypeAndPriority)
         Przygotuj(tresc);
         EXPECT_EQ(list.ContentType, p.typTresci);
         EXPECT_EQ(list.Priority, p.priorytet) << p.typTresci;
-        // Only ISO-8859-2 converts; there only ś, ą and ź change.
-        std::string oczekiwana = p.kodowanie == 0 ? W1250("żółćę") + "\xB6\xB1\xBC" + W1250("ń") : tresc;
+        // ISO-8859-2 converts only ś, ą and ź; US-ASCII every letter to its
+        // plain look-alike.
+        std::string oczekiwana = p.kodowanie <= 0 ? W1250("żółćę") + "\xB6\xB1\xBC" + W1250("ń")
+                                 : p.kodowanie == 2 ? "zolcesazn" : tresc;
         EXPECT_EQ(list.Body, std::vector<std::string>{oczekiwana}) << p.typTresci;
     }
 }
@@ -170,6 +175,117 @@ TEST_F(PrzygotujWiadomoscTest, NothingSurvivesFromTheRunBefore)
     lookupDziala = false;
     Przygotuj("trzecia");
     EXPECT_EQ(list.ExtraHeaders.Count(), 0) << "a failed lookup only drops the five lines";
+}
+
+TEST_F(PrzygotujWiadomoscTest, SignatureGoesIntoTheHtmlPage)
+{
+    konfig.DolaczajSygnature = true;
+    konfig.Sygnatura = "Jan & syn\r\n<biuro>";
+    const std::string podpis = "<br>\r\nJan &amp; syn<br>\r\n&lt;biuro&gt;\r\n";
+    struct Przypadek { int typ; std::string tresc, wynik; };
+    const Przypadek przypadki[] = {
+        {3, "<html><body><p>A</p></BODY></html>", "<html><body><p>A</p>" + podpis + "</BODY></html>"},
+        {3, "<p>a</body> </body>x", "<p>a</body> " + podpis + "</body>x"},
+        {3, "<p>bez stopki</p>", "<p>bez stopki</p>\r\n" + podpis},
+        {0, "<p>tekst</p></body>", "<p>tekst</p></body>\r\nJan & syn\r\n<biuro>"},   // plain text: as always
+    };
+    for (const auto& p : przypadki) {
+        konfig.TypZawartosci = p.typ;
+        Przygotuj(p.tresc);
+        EXPECT_EQ(list.Body, PodzielNaLinie(p.wynik, false)) << p.tresc;
+    }
+}
+
+TEST_F(PrzygotujWiadomoscTest, Utf8KeepsEveryCharacter)
+{
+    konfig.Kodowanie = KodowanieUtf8;
+    konfig.OdNazwa = W1250("Łucja Śmigła");
+    konfig.DolaczajSygnature = true;
+    konfig.Sygnatura = W1250("— Łucja");
+    const TTekstyUtf8 utf8{"„Cześć” – 5 € ✓", "Zażółć ✓\r\n"};
+    PrzygotujWiadomosc(list, *this, konfig, glowna, dolacz, W1250("Zażółć ?\r\n"), &utf8);
+    EXPECT_EQ(list.ContentType, "text/plain; charset=UTF-8");
+    EXPECT_EQ(list.Subject, utf8.Temat);
+    EXPECT_EQ(list.From.Name, "Łucja Śmigła");
+    EXPECT_EQ(list.Body, (std::vector<std::string>{"Zażółć ✓", "", "— Łucja"}));
+    const auto naglowki = list.BuildHeaderLines();
+    EXPECT_EQ(naglowki->ValueOf("Subject").find("=?UTF-8?Q?"), 0u) << naglowki->ValueOf("Subject");
+
+    // Without the window's UTF-8 texts, the Windows-1250 ones converted.
+    Przygotuj(W1250("Zażółć"));
+    EXPECT_EQ(list.Subject, "Zażółć");
+    EXPECT_EQ(list.Body.front(), "Zażółć");
+}
+
+TEST_F(PrzygotujWiadomoscTest, LongLinesGoOutQuotedPrintable)
+{
+    // RFC 5321 4.5.3.1.6: 998 characters a line; a leading dot that SMTP
+    // doubles counts too.
+    struct Przypadek { std::string linia; const char* kodowanie; };
+    const Przypadek przypadki[] = {
+        {std::string(998, 'a'), "8bit"},
+        {std::string(999, 'a'), "quoted-printable"},
+        {"." + std::string(997, 'a'), "quoted-printable"},
+        {std::string(2000, 'a') + "\r\nkrotka", "quoted-printable"},
+    };
+    for (const auto& p : przypadki) {
+        Przygotuj("Pierwsza\r\n" + p.linia);
+        EXPECT_EQ(list.ContentTransferEncoding, p.kodowanie) << p.linia.size();
+    }
+}
+
+TEST_F(PrzygotujWiadomoscTest, TraceLinesCanBeLeftOut)
+{
+    konfig.NaglowkiAntySpam = false;
+    Przygotuj("tekst");
+    EXPECT_EQ(list.ExtraHeaders.Count(), 0);
+}
+
+TEST_F(PrzygotujWiadomoscTest, EveryMessageHasItsOwnId)
+{
+    Przygotuj("tekst");
+    const std::string pierwszy = list.MsgId;
+    EXPECT_EQ(pierwszy.front(), '<');
+    EXPECT_TRUE(pierwszy.ends_with("@example.com>")) << pierwszy;
+    std::set<std::string> widziane{pierwszy};
+    for (int i = 0; i < 1000; ++i) {
+        UstawOdbiorcow(list, "a@example.org");
+        EXPECT_TRUE(widziane.insert(list.MsgId).second) << list.MsgId;
+    }
+
+    struct Przypadek { const char* adres; const char* domena; };
+    const Przypadek przypadki[] = {
+        {"jan@poczta.example.pl", "poczta.example.pl"}, {"\"a@b\"@example.com", "example.com"},
+        {"bez-malpy", "localhost"}, {"jan@", "localhost"}, {"jan@a..b", "localhost"},
+        {"jan@[192.0.2.1]", "localhost"}, {"jan@exa mple.com", "localhost"},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(DomenaIdentyfikatora(p.adres), p.domena) << p.adres;
+}
+
+TEST(KodowanieZnakowTest, AsciiLookAlikesAndUtf8)
+{
+    EXPECT_EQ(ZamienNaAscii(W1250("Zażółć gęślą jaźń ŻÓŁĆ „cytat” – 5 €")),
+              "Zazolc gesla jazn ZOLC ,,cytat\" - 5 EUR");
+    std::string wszystkie;
+    for (int b = 0; b < 256; ++b)
+        wszystkie += static_cast<char>(b);
+    for (unsigned char c : ZamienNaAscii(wszystkie))
+        EXPECT_LT(c, 0x80);
+    const std::string polskie = W1250("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ„”–…€‰");
+    EXPECT_EQ(Utf8NaWindows1250(Windows1250NaUtf8(polskie)), polskie);
+    EXPECT_EQ(Utf8NaWindows1250("a✓b"), "a?b");
+}
+
+TEST(KodowanieZnakowTest, WhatACharacterSetCannotCarry)
+{
+    const std::string tekst = "Zażółć „to” – 5 € ✓ ✓ ż";
+    using Z = std::vector<std::string>;
+    EXPECT_EQ(ZnakiPozaKodowaniem(tekst, KodowanieIso), (Z{"„", "”", "–", "€", "✓"}));
+    EXPECT_EQ(ZnakiPozaKodowaniem(tekst, KodowanieWindows1250), (Z{"✓"}));
+    EXPECT_EQ(ZnakiPozaKodowaniem(tekst, KodowanieAscii), (Z{"ż", "ó", "ł", "ć", "„", "”", "–", "€", "✓"}));
+    EXPECT_EQ(ZnakiPozaKodowaniem(tekst, KodowanieUtf8), Z{});
+    EXPECT_EQ(ZnakiPozaKodowaniem(tekst, 9), ZnakiPozaKodowaniem(tekst, KodowanieIso));
 }
 
 TEST(PobierzAdresLokalnyTest, OwnNameAndDottedAddress)

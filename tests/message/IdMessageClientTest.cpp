@@ -44,18 +44,20 @@ const std::vector<std::string> Informational = {
     "X-Listowiec-AntySpam-SerwerPocztowy-Uzytkownik: biuro",
 };
 
-std::vector<std::string> Header(const std::string& contentType, bool mimeVersion)
+std::vector<std::string> Header(const std::string& contentType)
 {
     std::vector<std::string> lines = {
         "From: \"Dzial Handlowy\" <biuro@example.com>",
         "Subject: Spotkanie w =?windows-1250?Q?=9Crod=EA?=",
         "To: kadry@example.com",
         "Content-Type: " + contentType,
+        "MIME-Version: 1.0",
+        "Content-Transfer-Encoding: 8bit",
+        "Reply-To: biuro@example.com",
+        "Date: Tue, 5 Mar 2002 14:03:07 +0100",
+        "Message-ID: <kx3f0p.1a2b.1.9zz8y7@example.com>",
+        "X-Priority: 2",
     };
-    if (mimeVersion) lines.push_back("MIME-Version: 1.0");
-    for (const char* line : {"Content-Transfer-Encoding: 8bit", "Reply-To: biuro@example.com",
-                             "Date: Tue, 5 Mar 2002 14:03:07 +0100", "X-Priority: 2"})
-        lines.push_back(line);
     lines.insert(lines.end(), Informational.begin(), Informational.end());
     lines.push_back("X-Mailer: Listowiec");
     lines.push_back("");
@@ -145,6 +147,7 @@ protected:
         m.ContentType = "text/plain; charset=ISO-8859-2";
         m.Body = BodySent;
         m.Date = EncodeDateTime(2002, 3, 5, 14, 3, 7);
+        m.MsgId = "<kx3f0p.1a2b.1.9zz8y7@example.com>";
         if (withAttachment) Attach("cennik.txt", Cennik);
         for (const std::string& line : Informational) m.ExtraHeaders.Add(line);
         m.ExtraHeaders.StoreValue("X-Mailer", "Listowiec");
@@ -169,7 +172,7 @@ protected:
 TEST_F(MessageWriter, ProgramMessageWithAttachment)
 {
     FillExample(true);
-    std::vector<std::string> expected = Header("multipart/mixed; boundary=\"" + Mixed + "\"", true);
+    std::vector<std::string> expected = Header("multipart/mixed; boundary=\"" + Mixed + "\"");
     for (const std::string& line : {
              std::string("This is a multi-part message in MIME format"), std::string(),
              "--" + Mixed, std::string("Content-Type: text/plain; charset=ISO-8859-2"),
@@ -184,7 +187,7 @@ TEST_F(MessageWriter, ProgramMessageWithAttachment)
                                      "        filename=\"cennik.txt\"", "",
                                      "Q2VubmlrIG5hIG1hcnplYyAyMDAyDQpLc2lhemthIEEgMjUsMDANCktzaWF6a2EgQiAzMiw1MA0K",
                                      "S3NpYXprYSBDIDEyLDk5DQo=", "", "--" + Mixed + "--"});
-    ASSERT_EQ(expected.size(), 38u);
+    ASSERT_EQ(expected.size(), 39u);
 
     std::vector<std::string> statuses;
     int spans = 0;
@@ -213,7 +216,7 @@ TEST_F(MessageWriter, ProgramMessageWithAttachment)
 TEST_F(MessageWriter, ProgramMessageWithoutAttachment)
 {
     FillExample(false);
-    std::vector<std::string> expected = Header("text/plain; charset=ISO-8859-2", false);
+    std::vector<std::string> expected = Header("text/plain; charset=ISO-8859-2");
     expected.insert(expected.end(),
                     {"Dzie\xF1 dobry,", "", "..w za\xB3\xB1" "czeniu cennik.", "Pozdrawiam"});
     std::vector<std::string> statuses;
@@ -341,16 +344,41 @@ TEST_F(MessageWriter, AttachmentPartHeaders)
 
 TEST_F(MessageWriter, FileNamesOutsideAsciiSurvive)
 {
-    m.Body = {"Tekst"};
-    const std::string name = "\x9Crod\xEA \"1\".txt";
-    Attach(name, "abc");
+    // The Content-Type carries RFC 2047 words for older readers (munpack,
+    // ripmime), the Content-Disposition the exact RFC 2231 value; a long name
+    // is continued so no line passes 78 characters.
+    const std::string shortName = "\x9Crod\xEA \"1\".txt";
+    const std::string longName = "Sprawozdanie roczne z dzia\xB3" "alno\x9C" "ci sp\xF3\xB3ki za rok 2026 "
+                                 "- wersja ostateczna (korekta).pdf";
+    ASSERT_EQ(longName.size(), 87u);
+    for (const std::string& name : {shortName, longName}) {
+        m.Parts.Clear();
+        m.Body = {"Tekst"};
+        Attach("plik.bin", "abc").AttachmentName = name;
+        const std::string sent = Write();
+        for (const std::string& line : SplitLines(sent)) EXPECT_LE(line.size(), 78u) << line;
+        const MimeView view = ParseMime(UndoDotStuffing(sent));
+        ASSERT_EQ(view.Leaves.size(), 2u);
+        EXPECT_EQ(view.Leaves[1].FileName, name);
+        // Python names the deliberate departure from RFC 2047 5 (encoded
+        // words inside the quoted name) and nothing else.
+        for (const std::string& defect : view.Defects)
+            EXPECT_TRUE(defect == "Content-Type: InvalidHeaderDefect: encoded word inside quoted string" ||
+                        defect == "Content-Type: InvalidHeaderDefect: missing trailing whitespace after encoded-word")
+                << defect;
+    }
     const std::string sent = Write();
-    EXPECT_NE(sent.find("\r\n        name*=windows-1250''%9Crod%EA%20%221%22.txt\r\n"), std::string::npos);
-    EXPECT_NE(sent.find("\r\n        filename*=windows-1250''%9Crod%EA%20%221%22.txt\r\n"),
-              std::string::npos);
-    const MimeView view = Parsed(sent);
-    ASSERT_EQ(view.Leaves.size(), 2u);
-    EXPECT_EQ(view.Leaves[1].FileName, name);
+    EXPECT_NE(sent.find("\r\n        filename*0*=windows-1250''Sprawozdanie%20roczne%20z%20dzia%B3alno%9Cc;\r\n"
+                        "        filename*1*=i%20sp%F3%B3ki%20za%20rok%202026%20-%20wersja%20ostateczn;\r\n"
+                        "        filename*2*=a%20%28korekta%29.pdf\r\n"),
+              std::string::npos) << sent;
+
+    m.Parts.Clear();
+    Attach("plik.bin", "abc").AttachmentName = shortName;
+    const std::string shortSent = Write();
+    EXPECT_NE(shortSent.find("\r\n        name=\"=?windows-1250?Q?=9Crod=EA_=221=22=2Etxt?=\"\r\n"), std::string::npos)
+        << shortSent;
+    EXPECT_NE(shortSent.find("\r\n        filename*=windows-1250''%9Crod%EA%20%221%22.txt\r\n"), std::string::npos);
 }
 
 TEST_F(MessageWriter, RelatedPartsUseTheRelatedBoundary)

@@ -40,6 +40,7 @@ TEST_F(HeaderBuild, EveryFieldInItsPlace)
     m.ReplyTo.SetAddressesText("odp@example.com");
     m.ReceiptRecipient.Address = "potw@example.com";
     m.References = "<1@example.com>";
+    m.MsgId = "<2@example.com>";
     m.Priority = mpLowest;
     m.ExtraHeaders.Add("Subject: dodatkowy, bez zmian");
 
@@ -51,12 +52,14 @@ TEST_F(HeaderBuild, EveryFieldInItsPlace)
                            "Cc: c@example.com",
                            "Newsgroups: pl.test,\"z odstepem\",\"cudzy\"\"slow\"",
                            "Content-Type: text/plain",
+                           "MIME-Version: 1.0",
                            "Content-Transfer-Encoding: 8bit",
                            "Sender: nadawca@example.com",
                            "Reply-To: odp@example.com",
                            "Disposition-Notification-To: potw@example.com",
                            "References: <1@example.com>",
                            "Date: Tue, 5 Mar 2002 14:03:07 +0100",
+                           "Message-ID: <2@example.com>",
                            "X-Priority: 5",
                            "Subject: dodatkowy, bez zmian",
                        }));
@@ -102,6 +105,7 @@ TEST_F(HeaderBuild, ContentTypeOfMultipartMessages)
     for (int write = 0; write < 2; ++write)
         EXPECT_EQ(Build(), (std::vector<std::string>{"Content-Type: text/plain;",
                                                      "\tcharset=\"UTF-8\"",
+                                                     "MIME-Version: 1.0",
                                                      "Date: Tue, 5 Mar 2002 14:03:07 +0100"}));
     m.ContentType.clear();
     EXPECT_EQ(Build().front(), "Content-Type: charset=\"UTF-8\"");

@@ -82,6 +82,7 @@ const std::vector<Case> Cases = {
      [](TIdSMTP& smtp, TIdMessage&) {
          smtp.OpenLink();
          EXPECT_EQ(smtp.Mechanisms, (std::vector<std::string>{"LOGIN", "PLAIN"}));
+         EXPECT_TRUE(smtp.OffersExtension("8bitmime"));
          EXPECT_TRUE(smtp.OffersMechanism(atLogin));
          EXPECT_FALSE(smtp.OffersMechanism(atNone));
      }},
@@ -297,5 +298,55 @@ TEST(IdSMTP, MessageTextCarriesTheMailAgent)
         EXPECT_NE(received.find(header), std::string::npos) << received;
         EXPECT_EQ(received.find("X-Mailer: old"), std::string::npos);
         EXPECT_NE(received.find("\r\n\r\nLinia\r\n..kropka\r\n.\r\nQUIT\r\n"), std::string::npos) << received;
+    }
+}
+
+TEST(IdSMTP, EightBitBodyFollowsWhatTheServerOffers)
+{
+    // RFC 6152: announced with BODY=8BITMIME where offered; quoted-printable
+    // where not. A 7-bit body never carries the parameter.
+    struct Row {
+        const char* name;
+        std::string ehloLast;
+        std::vector<std::string> body;
+        std::string mailFrom;
+        std::string transfer;
+        std::string bodyOnWire;
+    };
+    const Row rows[] = {
+        {"offered", "S: 250 8BITMIME", {"Dzie\xF1 dobry"}, "C: MAIL FROM:<ala@example.com> BODY=8BITMIME", "8bit",
+         "Dzie\xF1 dobry"},
+        {"not offered", "S: 250 SIZE 1000000", {"Dzie\xF1 dobry"}, "C: MAIL FROM:<ala@example.com>",
+         "quoted-printable", "Dzie=F1 dobry"},
+        {"7-bit body", "S: 250 8bitmime", {"Dzien dobry"}, "C: MAIL FROM:<ala@example.com>", "8bit",
+         "Dzien dobry"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedServer server(JoinScript({{"S: 220 hi", "C: EHLO klient", "S: 250-smtp.example", row.ehloLast,
+                                           "C: RSET", "S: 250 ok", row.mailFrom, "S: 250 ok",
+                                           "C: RCPT TO:<ola@example.com>", "S: 250 ok"},
+                                          Data, Quit}));
+        TIdSMTP smtp;
+        smtp.Host = "127.0.0.1";
+        smtp.Port = server.Port();
+        smtp.ReadTimeout = 3000;
+        smtp.HeloName = "klient";
+        TIdMessage message;
+        message.From.Address = "ala@example.com";
+        message.Recipients.Add().Address = "ola@example.com";
+        message.ContentType = "text/plain; charset=ISO-8859-2";
+        message.ContentTransferEncoding = "8bit";
+        message.Body = row.body;
+        smtp.OpenLink();
+        smtp.DeliverMessage(message);
+        smtp.CloseLink();
+        ASSERT_TRUE(server.WaitFinished());
+        EXPECT_EQ(server.Mismatches(), std::vector<std::string>{});
+        const std::string received = server.Received();
+        EXPECT_NE(received.find("\r\nContent-Transfer-Encoding: " + row.transfer + "\r\n"), std::string::npos)
+            << received;
+        EXPECT_NE(received.find("\r\n\r\n" + row.bodyOnWire + "\r\n.\r\n"), std::string::npos) << received;
+        EXPECT_EQ(message.ContentTransferEncoding, "8bit") << "the message keeps its own";
     }
 }

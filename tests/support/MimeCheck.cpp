@@ -43,32 +43,47 @@ std::string UndoDotStuffing(const std::string& data)
 
 MimeView ParseMime(const std::string& message)
 {
-    MimeView view;
-    char path[] = "/tmp/lw-mime-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) {
-        view.Error = "mkstemp failed";
-        return view;
-    }
-    close(fd);
-    {
+    return ParseMimeAll({message}).at(0);
+}
+
+std::vector<MimeView> ParseMimeAll(const std::vector<std::string>& messages)
+{
+    std::vector<MimeView> views(messages.size());
+    std::vector<std::string> paths;
+    std::string error;
+    for (const std::string& message : messages) {
+        char path[] = "/tmp/lw-mime-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) {
+            error = "mkstemp failed";
+            break;
+        }
+        close(fd);
+        paths.push_back(path);
         std::ofstream file(path, std::ios::binary);
         file.write(message.data(), static_cast<std::streamsize>(message.size()));
     }
-    const std::string command = std::string(LW_PYTHON) + " " + LW_SOURCE_DIR +
-                                "/tests/support/mime_check.py " + path;
-    FILE* pipe = popen(command.c_str(), "r");
     std::string output;
-    if (pipe) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        if (pclose(pipe) != 0) view.Error = "parser failed: " + output;
-    } else {
-        view.Error = "popen failed";
+    if (error.empty()) {
+        std::string command = std::string(LW_PYTHON) + " " + LW_SOURCE_DIR + "/tests/support/mime_check.py";
+        for (const std::string& path : paths) command += " " + path;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe) {
+            char buffer[4096];
+            std::size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+            if (pclose(pipe) != 0) error = "parser failed: " + output;
+        } else {
+            error = "popen failed";
+        }
     }
-    std::remove(path);
+    for (const std::string& path : paths) std::remove(path.c_str());
+    if (!error.empty()) {
+        for (MimeView& view : views) view.Error = error;
+        return views;
+    }
 
+    MimeView* view = nullptr;
     std::size_t start = 0;
     while (start < output.size()) {
         std::size_t end = output.find('\n', start);
@@ -79,25 +94,35 @@ MimeView ParseMime(const std::string& message)
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
         const std::string value = line.substr(eq + 1);
+        if (key == "message") {
+            view = &views.at(static_cast<std::size_t>(std::stoul(value)));
+            continue;
+        }
+        if (!view) continue;
         if (key == "defect")
-            view.Defects.push_back(value);
+            view->Defects.push_back(value);
         else if (key == "header")
-            view.HeaderNames.push_back(FromHex(value));
+            view->HeaderNames.push_back(FromHex(value));
         else if (key == "subject")
-            view.Subject = Decode(value);
+            view->Subject = Decode(value);
+        else if (key == "subject8")
+            view->SubjectUtf8 = Decode(value);
         else if (key == "from")
-            view.FromNames.push_back(Decode(value));
+            view->FromNames.push_back(Decode(value));
+        else if (key == "from8")
+            view->FromNamesUtf8.push_back(Decode(value));
         else if (key == "to")
-            view.ToNames.push_back(Decode(value));
+            view->ToNames.push_back(Decode(value));
         else if (key == "type")
-            view.Leaves.push_back(MimeLeaf{value, "", "", "", ""});
-        else if (!view.Leaves.empty()) {
-            MimeLeaf& leaf = view.Leaves.back();
+            view->Leaves.push_back(MimeLeaf{value, "", "", "", "", ""});
+        else if (!view->Leaves.empty()) {
+            MimeLeaf& leaf = view->Leaves.back();
             if (key == "charset") leaf.Charset = value;
             else if (key == "payload") leaf.Payload = FromHex(value);
             else if (key == "text") leaf.Text = Decode(value);
+            else if (key == "text8") leaf.TextUtf8 = Decode(value);
             else if (key == "filename") leaf.FileName = Decode(value);
         }
     }
-    return view;
+    return views;
 }

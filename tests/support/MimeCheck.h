@@ -16,6 +16,7 @@ struct MimeLeaf {
     std::string Charset;   // "iso-8859-2", or "none"
     std::string Payload;   // transfer-decoded bytes
     std::string Text;      // text parts: the decoded text in Windows-1250 ("ERR..." if not)
+    std::string TextUtf8;  // the same text as UTF-8
     std::string FileName;  // attachments: the file name in Windows-1250
 };
 
@@ -24,12 +25,16 @@ struct MimeView {
     std::vector<std::string> Defects;      // every defect of the message, its parts and headers
     std::vector<std::string> HeaderNames;  // top-level header names in order
     std::string Subject;                   // decoded, Windows-1250
+    std::string SubjectUtf8;               // decoded, UTF-8
     std::vector<std::string> FromNames;    // display names, Windows-1250
+    std::vector<std::string> FromNamesUtf8;
     std::vector<std::string> ToNames;
     std::vector<MimeLeaf> Leaves;          // the non-multipart parts in order
 };
 
 MimeView ParseMime(const std::string& message);
+// Many messages with one start of the parser, in order.
+std::vector<MimeView> ParseMimeAll(const std::vector<std::string>& messages);
 
 // The message as an SMTP server stores it: one leading "." removed from
 // every line that has one (RFC 5321 4.5.2).

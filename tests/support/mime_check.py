@@ -1,6 +1,7 @@
-"""Reads one message (the bytes an SMTP server stores, dot-stuffing already
-undone) from the file named on the command line and prints what an
-independent MIME parser makes of it, one "key=value" line each:
+"""Reads messages (the bytes an SMTP server stores, dot-stuffing already
+undone) from the files named on the command line and prints what an
+independent MIME parser makes of each, one "key=value" line each, every
+message starting with a line "message=<n>":
 
   defect=<text>        every defect found in the message, its parts or headers
   header=<hex>         each header name, in order (hex of ASCII)
@@ -11,6 +12,7 @@ independent MIME parser makes of it, one "key=value" line each:
   charset=<text>       its charset parameter (or "none")
   payload=<hex>        its transfer-decoded bytes
   text=<hex>           for text parts: the decoded text as Windows-1250
+  text8=<hex>          the same as UTF-8 (subject8, from8 likewise)
   filename=<hex>       for attachments: the file name
 
 Values that cannot be represented in Windows-1250 print as "ERR".
@@ -28,11 +30,15 @@ def cp1250(text):
         return "ERR"
 
 
-def main():
-    with open(sys.argv[1], "rb") as f:
+def utf8(text):
+    return text.encode("utf-8", "replace").hex() if isinstance(text, str) else "ERR"
+
+
+def describe(path, number):
+    with open(path, "rb") as f:
         data = f.read()
     msg = BytesParser(policy=policy.default).parsebytes(data)
-    out = []
+    out = ["message=%d" % number]
     for part in msg.walk():
         for defect in part.defects:
             out.append("defect=" + type(defect).__name__ + ": " + str(defect))
@@ -43,9 +49,11 @@ def main():
         out.append("header=" + name.encode("ascii", "replace").hex())
     if msg["subject"] is not None:
         out.append("subject=" + cp1250(str(msg["subject"])))
+        out.append("subject8=" + utf8(str(msg["subject"])))
     if msg["from"] is not None:
         for address in msg["from"].addresses:
             out.append("from=" + cp1250(address.display_name))
+            out.append("from8=" + utf8(address.display_name))
     if msg["to"] is not None:
         for address in msg["to"].addresses:
             out.append("to=" + cp1250(address.display_name))
@@ -58,10 +66,18 @@ def main():
         if part.get_content_maintype() == "text" and part.get_filename() is None:
             try:
                 out.append("text=" + cp1250(part.get_content()))
+                out.append("text8=" + utf8(part.get_content()))
             except (LookupError, UnicodeError) as error:
                 out.append("text=ERR " + str(error))
         if part.get_filename() is not None:
             out.append("filename=" + cp1250(part.get_filename()))
+    return out
+
+
+def main():
+    out = []
+    for number, path in enumerate(sys.argv[1:]):
+        out.extend(describe(path, number))
     sys.stdout.write("\n".join(out) + "\n")
 
 
