@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
              clang libclang-rt-14-dev
-             dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream)
+             dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream spamassassin)
 fi
 missing=()
 for p in "${packages[@]}"; do

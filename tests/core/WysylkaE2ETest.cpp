@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/MimeCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -211,6 +213,34 @@ TEST_F(WysylkaE2ETest, EmptyListWithTimeStamps)
     EXPECT_EQ(Postep(), (std::vector<std::string>{"pozycja 0", "maksimum 0"}));
     EXPECT_TRUE(serwer.Messages().empty());
     EXPECT_TRUE(fs::exists(katalog / "Archiwum.txt"));
+}
+
+TEST_F(WysylkaE2ETest, ParagraphWithoutLineBreaksInUtf8ArrivesWhole)
+{
+    // aiosmtpd refuses a line over the limit of SMTP ("500 Line too long").
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Kodowanie = KodowanieUtf8;
+    std::string akapit = "✓ ";
+    while (akapit.size() < 2000)
+        akapit += "Zażółć gęślą jaźń. ";
+    widok.tematUtf8 = "Zebranie ✓ „jutro”";
+    widok.trescUtf8 = akapit + "\r\n";
+    Lista("a@example.com\r\n");
+    Uruchom(serwer.Port());
+    EXPECT_EQ(widok.status.at(3), W1250("Wiadomość została wysłana poprawnie"));
+
+    auto wiadomosci = serwer.Messages(1);
+    ASSERT_EQ(wiadomosci.size(), 1u);
+    std::istringstream linie(wiadomosci[0].data);
+    for (std::string linia; std::getline(linie, linia);)
+        EXPECT_LE(linia.size(), 999u);
+    const MimeView v = ParseMime(wiadomosci[0].data);
+    EXPECT_EQ(v.Defects, std::vector<std::string>{});
+    EXPECT_EQ(v.SubjectUtf8, widok.tematUtf8);
+    ASSERT_EQ(v.Leaves.size(), 1u);
+    EXPECT_EQ(v.Leaves[0].Charset, "UTF-8");
+    EXPECT_EQ(v.Leaves[0].TextUtf8, akapit + "\r\n");
 }
 
 } // namespace

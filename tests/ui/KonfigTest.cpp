@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <fstream>
 
 #include "Program.h"
 #include "Rejestrator.h"
@@ -26,9 +27,11 @@ private slots:
         for (QLineEdit* pole : {dialog.OdNazwa, dialog.OdAdres, dialog.Serwer, dialog.Uzytkownik,
                                 dialog.Haslo, dialog.NazwaPliku})
             QVERIFY(pole->text().isEmpty());
-        QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
+        // A first start proposes UTF-8, which keeps every character typed.
+        QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("UTF-8"));
         QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Zwykły tekst"));
-        QCOMPARE(dialog.Kodowanie->count(), 3);
+        QCOMPARE(dialog.Kodowanie->count(), 4);
+        QVERIFY(dialog.NaglowkiAntySpam->isChecked());
         QCOMPARE(dialog.TypZawartosci->count(), 6);
         QVERIFY(!dialog.Logowanie->isChecked());
         QVERIFY(dialog.Dzwiek->isChecked());
@@ -54,8 +57,23 @@ private slots:
         dialog.Anuluj->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.Serwer->text(), QStringLiteral("poczta.example.pl"));
-        QCOMPARE(dialog.Kodowanie->currentIndex(), 0);
+        QCOMPARE(dialog.Kodowanie->currentIndex(), KodowanieUtf8);
         QCOMPARE(dialog.Dane().Serwer, std::string("poczta.example.pl"));
+    }
+
+    void plikBezKluczaZachowujeDawneKodowanie()
+    {
+        QTemporaryDir katalog;
+        {
+            std::ofstream ini(Sciezka(katalog) / "Listowiec.ini", std::ios::binary);
+            ini << "[Pola]\r\nSerwer=poczta.example.pl\r\n";
+        }
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
+        dialog.show();
+        dialog.NaglowkiAntySpam->setChecked(false);
+        dialog.OK->click();
+        QVERIFY(!WczytajKonfiguracje(Sciezka(katalog)).NaglowkiAntySpam);
     }
 
     void okGdyPlikuNieMoznaZapisac()

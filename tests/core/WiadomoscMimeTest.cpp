@@ -1,0 +1,273 @@
+// The messages a run sends, checked by independent readers: every character
+// set x content type x {no attachment, attachment} x {signature, none} x
+// {short lines, a paragraph typed without Enter}, assembled as the run does
+// and written by the real writer, then read back by Python's email package;
+// and a typical message judged by SpamAssassin's rules where it is installed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TekstTestowy.h"
+#include "core/Wiadomosc.h"
+#include "message/IdMessage.h"
+#include "message/IdMessageClient.h"
+#include "support/KatalogTymczasowy.h"
+#include "support/MimeCheck.h"
+#include "support/RecordingIOHandler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the user typed, in UTF-8; "✓" is outside Windows-1250, so only a
+// UTF-8 message can carry it. The paragraph is 2,000 characters on one line.
+const std::string Temat = "Spotkanie w środę – „pilne” ✓";
+const std::string Tresc = "Dzień dobry,\r\n.kropka na początku\r\nCena: 5 € ✓\r\n";
+const std::string Akapit = [] {
+    std::string a;
+    while (a.size() < 2000) a += "Zażółć gęślą jaźń. ";
+    return a.substr(0, 2000);
+}();
+const std::string Nazwa = "Łucja Śmigła";
+const std::string Sygnatura = "Łucja\r\nDział Handlowy";
+
+// The typed text as each character set carries it, in UTF-8.
+std::string Niesione(const std::string& utf8, int kodowanie)
+{
+    struct Zamiana { const char* z; const char* iso; const char* ascii; };
+    static const Zamiana zamiany[] = {
+        {"✓", "?", "?"}, {"–", "-", "-"}, {"„", ",,", ",,"}, {"”", "\"", "\""}, {"€", "EUR", "EUR"},
+        {"ą", "ą", "a"}, {"ć", "ć", "c"}, {"ę", "ę", "e"}, {"ł", "ł", "l"}, {"ń", "ń", "n"},
+        {"ó", "ó", "o"}, {"ś", "ś", "s"}, {"ź", "ź", "z"}, {"ż", "ż", "z"}, {"Ł", "Ł", "L"},
+        {"Ś", "Ś", "S"}, {"Ż", "Ż", "Z"},
+    };
+    if (kodowanie == KodowanieUtf8) return utf8;
+    std::string wynik = utf8;
+    for (const Zamiana& z : zamiany) {
+        const std::string na = kodowanie == KodowanieAscii ? z.ascii
+                               : kodowanie == KodowanieIso ? z.iso
+                               : std::string(z.z) == "✓" ? "?" : z.z;
+        for (std::size_t p = 0; (p = wynik.find(z.z, p)) != std::string::npos; p += na.size())
+            wynik.replace(p, std::string(z.z).size(), na);
+    }
+    return wynik;
+}
+
+bool Html(int typ) { return typ == 3; }
+
+// The body with the signature as the reader should see it.
+std::string ZSygnatura(const std::string& tresc, int typ)
+{
+    if (!Html(typ)) return tresc + "\r\n" + Sygnatura;
+    return tresc + "\r\n<br>\r\nŁucja<br>\r\nDział Handlowy\r\n";
+}
+
+class WiadomoscMimeTest : public ::testing::Test, public TKlientPoczty {
+protected:
+    void SetUp() override
+    {
+        UstawZrodloAdresuLokalnego([](std::string& h, std::string& a) {
+            h = "komputer";
+            a = "192.0.2.7";
+            return true;
+        });
+        std::ofstream(zalacznik, std::ios::binary) << "Cennik\r\nKsiazka 25,00\r\n";
+        klient.SetIOHandler(&przewod);
+        przewod.Activate();
+    }
+    void TearDown() override { UstawZrodloAdresuLokalnego({}); }
+
+    void SetHost(const std::string&) override {}
+    void SetUsername(const std::string&) override {}
+    void SetPassword(const std::string&) override {}
+    void SetAuthenticationType(TAuthenticationType) override {}
+    void OpenLink(int) override {}
+    void SignIn() override {}
+    void DeliverMessage(TIdMessage&) override {}
+    void CloseLink() override {}
+
+    // The message as a run would send it to "ola@example.com".
+    std::string Zbuduj(const TKonfigData& konfig, bool zZalacznikiem, const std::string& tresc)
+    {
+        TGlownaData glowna;
+        glowna.Temat = W1250(Niesione(Temat, KodowanieWindows1250));
+        TDolaczData dolacz;
+        dolacz.DolaczajZalacznik = zZalacznikiem;
+        dolacz.Sciezka = zalacznik.string();
+        const TTekstyUtf8 utf8{Temat, tresc};
+        PrzygotujWiadomosc(list, *this, konfig, glowna, dolacz, W1250(Niesione(tresc, KodowanieWindows1250)),
+                           &utf8);
+        UstawOdbiorcow(list, "Ola <ola@example.com>");
+        list.ExtraHeaders.StoreValue("X-Mailer", "Listowiec");
+        przewod.Sent.clear();
+        klient.TransmitMessage(list);
+        klient.FlushOutput();
+        return UndoDotStuffing(przewod.Sent);
+    }
+
+    TKonfigData Konfiguracja(int kodowanie, int typ, bool zSygnatura)
+    {
+        TKonfigData konfig;
+        konfig.OdNazwa = W1250(Nazwa);
+        konfig.OdAdres = "biuro@example.com";
+        konfig.Serwer = "smtp.example.com";
+        konfig.Uzytkownik = "biuro";
+        konfig.Kodowanie = kodowanie;
+        konfig.TypZawartosci = typ;
+        konfig.DolaczajSygnature = zSygnatura;
+        konfig.Sygnatura = W1250(Sygnatura);
+        return konfig;
+    }
+
+    TKatalogTymczasowy tymczasowy{"lw-mime"};
+    fs::path zalacznik = tymczasowy.Sciezka() / "cennik.txt";
+    RecordingIOHandler przewod;
+    TIdMessageClient klient;
+    TIdMessage list;
+};
+
+TEST_F(WiadomoscMimeTest, EveryCombinationReadsBackWhole)
+{
+    struct Przypadek {
+        int kodowanie, typ;
+        bool zalacznik, sygnatura, akapit;
+        std::string wiadomosc;
+    };
+    std::vector<Przypadek> przypadki;
+    for (int kodowanie = 0; kodowanie < LiczbaKodowan; ++kodowanie)
+        for (int typ = 0; typ < LiczbaTypowZawartosci; ++typ)
+            for (bool zalacznik : {false, true})
+                for (bool sygnatura : {false, true})
+                    for (bool akapit : {false, true})
+                        przypadki.push_back({kodowanie, typ, zalacznik, sygnatura, akapit,
+                                             Zbuduj(Konfiguracja(kodowanie, typ, sygnatura), zalacznik,
+                                                    akapit ? Tresc + Akapit + "\r\n" : Tresc)});
+    std::vector<std::string> wiadomosci;
+    for (const Przypadek& p : przypadki) wiadomosci.push_back(p.wiadomosc);
+    const std::vector<MimeView> widoki = ParseMimeAll(wiadomosci);
+
+    for (std::size_t i = 0; i < przypadki.size(); ++i) {
+        const Przypadek& p = przypadki[i];
+        const MimeView& v = widoki[i];
+        SCOPED_TRACE(NazwaKodowania(p.kodowanie) + " " + NazwaTypuZawartosci(p.typ) +
+                     (p.zalacznik ? " +attachment" : "") + (p.sygnatura ? " +signature" : "") +
+                     (p.akapit ? " +paragraph" : ""));
+        ASSERT_EQ(v.Error, "");
+        EXPECT_EQ(v.Defects, std::vector<std::string>{});
+        for (const char* naglowek : {"Date", "Message-ID", "MIME-Version", "Content-Type"})
+            EXPECT_NE(std::find(v.HeaderNames.begin(), v.HeaderNames.end(), naglowek), v.HeaderNames.end())
+                << naglowek;
+        std::istringstream linie(p.wiadomosc);
+        for (std::string linia; std::getline(linie, linia);)
+            ASSERT_LE(linia.size(), 999u) << "998 characters and the CR";
+
+        // Header words: windows-1250 for the 8-bit sets (exact but for "✓"),
+        // UTF-8 for UTF-8.
+        const int naglowki = p.kodowanie == KodowanieUtf8 ? KodowanieUtf8 : KodowanieWindows1250;
+        EXPECT_EQ(v.SubjectUtf8, Niesione(Temat, naglowki));
+        EXPECT_EQ(v.FromNamesUtf8, std::vector<std::string>{Nazwa});
+
+        ASSERT_EQ(v.Leaves.size(), p.zalacznik ? 2u : 1u);
+        const MimeLeaf& tekst = v.Leaves[0];
+        EXPECT_EQ(tekst.Type, TypMime(p.typ));
+        EXPECT_EQ(tekst.Charset, NazwaKodowania(p.kodowanie));
+        std::string wpisane = p.akapit ? Tresc + Akapit + "\r\n" : Tresc;
+        if (p.sygnatura) wpisane = ZSygnatura(wpisane, p.typ);
+        if (!wpisane.ends_with("\r\n")) wpisane += "\r\n";
+        EXPECT_EQ(tekst.TextUtf8, Niesione(wpisane, p.kodowanie));
+        if (p.zalacznik) {
+            EXPECT_EQ(v.Leaves[1].FileName, "cennik.txt");
+            EXPECT_EQ(v.Leaves[1].Payload, "Cennik\r\nKsiazka 25,00\r\n");
+        }
+    }
+}
+
+// Runs a command and returns what it printed on standard output.
+std::string Wyjscie(const std::string& polecenie)
+{
+    std::string wynik;
+    if (FILE* potok = ::popen(polecenie.c_str(), "r")) {
+        char bufor[4096];
+        std::size_t n;
+        while ((n = std::fread(bufor, 1, sizeof bufor, potok)) > 0) wynik.append(bufor, n);
+        ::pclose(potok);
+    }
+    return wynik;
+}
+
+// The rule names of every "Content analysis details" table in a report, one
+// list a message.
+std::vector<std::vector<std::string>> Reguly(const std::string& raport)
+{
+    std::vector<std::vector<std::string>> wynik;
+    std::istringstream linie(raport);
+    bool tabela = false;
+    for (std::string linia; std::getline(linie, linia);) {
+        if (linia.find("pts rule name") != std::string::npos) {
+            tabela = true;
+            wynik.emplace_back();
+            continue;
+        }
+        if (!tabela) continue;
+        std::istringstream slowa(linia);
+        std::string punkty, regula;
+        slowa >> punkty >> regula;
+        if (linia.empty()) tabela = false;
+        else if (!punkty.empty() && (std::isdigit(static_cast<unsigned char>(punkty.back())) != 0))
+            wynik.back().push_back(regula);
+    }
+    return wynik;
+}
+
+TEST_F(WiadomoscMimeTest, SpamAssassinFindsNoStructuralFault)
+{
+    if (!fs::exists("/usr/bin/spamassassin")) GTEST_SKIP() << "spamassassin is not installed";
+    // A typical message: Polish subject and sender, signature, attachment;
+    // in ISO-8859-2 as the run sends one with an attachment, in UTF-8, in
+    // US-ASCII, and a page in HTML with its signature. One mailbox file, one
+    // start of SpamAssassin.
+    std::string mbox;
+    const std::pair<int, int> przypadki[] = {{KodowanieIso, 0}, {KodowanieUtf8, 0}, {KodowanieAscii, 0}, {KodowanieUtf8, 3}};
+    for (const auto& [kodowanie, typ] : przypadki) {
+        const std::string tresc = Html(typ) ? "<html><head><title>Zebranie</title></head><body>\r\n<p>Dzień dobry,"
+                                              "</p>\r\n<p>zapraszamy na zebranie.</p>\r\n</body></html>\r\n"
+                                            : Tresc;
+        std::string wiadomosc = Zbuduj(Konfiguracja(kodowanie, typ, true), kodowanie != KodowanieAscii, tresc);
+        // A server puts a Received line on top; without one SpamAssassin
+        // scores the missing trace, which is no fault of the program.
+        const std::size_t data = wiadomosc.find("\r\nDate: ") + 8;
+        wiadomosc = "Received: from komputer (komputer [192.0.2.7]) by smtp.example.com with ESMTPA; " +
+                    wiadomosc.substr(data, wiadomosc.find("\r\n", data) - data) + "\r\n" + wiadomosc;
+        mbox += "From biuro@example.com Sun Dec 13 12:00:00 2026\n";
+        for (std::size_t p = 0; p < wiadomosc.size(); ++p)
+            if (!(wiadomosc[p] == '\r' && p + 1 < wiadomosc.size() && wiadomosc[p + 1] == '\n')) mbox += wiadomosc[p];
+        mbox += "\n";
+    }
+    const fs::path plik = tymczasowy.Sciezka() / "wiadomosci.mbox";
+    std::ofstream(plik, std::ios::binary) << mbox;
+    // -L: no network tests; a HOME of its own, as it writes there.
+    const fs::path dom = tymczasowy.Sciezka() / "dom";
+    fs::create_directories(dom);
+    const std::string raport = Wyjscie("HOME=" + dom.string() + " /usr/bin/spamassassin -L -t --mbox < " +
+                                       plik.string() + " 2>/dev/null");
+    const auto reguly = Reguly(raport);
+    ASSERT_EQ(reguly.size(), std::size(przypadki)) << raport;
+    for (const auto& lista : reguly)
+        for (const std::string& regula : lista)
+            for (const char* zla : {"MISSING_MID", "MIME_", "CTE_", "PP_MIME_FAKE_ASCII_TEXT", "CONTENT_AFTER_HTML",
+                                    "MISSING_MIME", "MISSING_DATE", "INVALID_MSGID"})
+                // A page without a plain-text alternative is what the user
+                // chose to send, not a fault of its structure.
+                EXPECT_TRUE(regula.find(zla) == std::string::npos || regula == "MIME_HTML_ONLY")
+                    << regula << "\n" << raport;
+}
+
+} // namespace
