@@ -26,12 +26,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The Date line says when the header was built; nothing else may differ.
+// The Date line says when the header was built and every message has a
+// Message-ID of its own; nothing else may differ.
 std::string BezDaty(std::string tekst)
 {
-    std::size_t p = tekst.find("\r\nDate: ");
-    if (p != std::string::npos)
-        tekst.erase(p, tekst.find("\r\n", p + 2) - p);
+    for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
+        std::size_t p = tekst.find(naglowek);
+        if (p != std::string::npos)
+            tekst.erase(p, tekst.find("\r\n", p + 2) - p);
+    }
     return tekst;
 }
 
@@ -43,6 +46,7 @@ std::string PrzezKlienta(TIdMessage& list)
                              "UNTIL: .", "S: 250 ok"});
     TIdSMTP smtp;
     UstawPoczteProgramu(smtp);
+    smtp.Extensions = {"8BITMIME"};   // as nearly every server offers; the files hold 8-bit text
     smtp.SetIOHandler(&wire);
     wire.Activate();
     smtp.DeliverMessage(list);
