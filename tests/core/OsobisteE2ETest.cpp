@@ -28,12 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The Date line says when the header was built; nothing else may differ.
+// Two writings of one message differ by nothing but the clock in the Date
+// line and the Message-ID every message gets anew.
 std::string BezDaty(std::string tekst)
 {
-    std::size_t p = tekst.find("\r\nDate: ");
-    if (p != std::string::npos)
-        tekst.erase(p, tekst.find("\r\n", p + 2) - p);
+    for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
+        std::size_t p = tekst.find(naglowek);
+        if (p != std::string::npos)
+            tekst.erase(p, tekst.find("\r\n", p + 2) - p);
+    }
     return tekst;
 }
 
