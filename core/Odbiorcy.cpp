@@ -1,87 +1,11 @@
 #include "core/Odbiorcy.h"
 
-#include <cerrno>
-#include <iconv.h>
-
 #include "core/Csv.h"
 #include "core/Linie.h"
+#include "core/PlikTekstowy.h"
 #include "message/IdEMailAddress.h"
 
 namespace {
-
-bool PoprawneUtf8(const std::string& t, bool& nieAscii)
-{
-    nieAscii = false;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        nieAscii = true;
-        std::size_t dalsze;
-        unsigned int kod;
-        if (c >= 0xC2 && c <= 0xDF) {
-            dalsze = 1;
-            kod = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            dalsze = 2;
-            kod = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            dalsze = 3;
-            kod = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + dalsze >= t.size())
-            return false;
-        for (std::size_t k = 1; k <= dalsze; ++k) {
-            unsigned char d = static_cast<unsigned char>(t[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            kod = (kod << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((dalsze == 2 && kod < 0x800) || (dalsze == 3 && (kod < 0x10000 || kod > 0x10FFFF))
-            || (kod >= 0xD800 && kod <= 0xDFFF))
-            return false;
-        i += dalsze + 1;
-    }
-    return true;
-}
-
-std::string Utf8NaWindows1250(const std::string& tekst)
-{
-    iconv_t cd = ::iconv_open("WINDOWS-1250//TRANSLIT", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return tekst;
-    std::string wynik;
-    wynik.reserve(tekst.size());
-    char* wej = const_cast<char*>(tekst.data());
-    std::size_t wejDl = tekst.size();
-    char bufor[4096];
-    while (wejDl > 0) {
-        char* wyj = bufor;
-        std::size_t wyjDl = sizeof bufor;
-        std::size_t r = ::iconv(cd, &wej, &wejDl, &wyj, &wyjDl);
-        int blad = errno;
-        wynik.append(bufor, static_cast<std::size_t>(wyj - bufor));
-        if (r != static_cast<std::size_t>(-1) || blad == E2BIG)
-            continue;
-        if (blad != EILSEQ && blad != EINVAL)
-            break;
-        // A character without even a look-alike: one "?" for the whole
-        // character, not one per byte.
-        wynik += '?';
-        do {
-            ++wej;
-            --wejDl;
-        } while (wejDl > 0 && (static_cast<unsigned char>(*wej) & 0xC0) == 0x80);
-    }
-    ::iconv_close(cd);
-    return wynik;
-}
 
 bool Pusty(const TRekordCsv& rekord)
 {
@@ -101,11 +25,12 @@ bool NazwaKolumnyAdresu(const std::string& klucz)
 
 std::string TekstProgramu(const std::string& bajty)
 {
-    std::string tekst = bajty.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bajty.substr(3) : bajty;
-    bool nieAscii = false;
-    if (PoprawneUtf8(tekst, nieAscii) && nieAscii)
-        return Utf8NaWindows1250(tekst);
-    return tekst;
+    // One decoding for every text file the program reads.
+    TTekstPliku tekst = TekstZBajtow(bajty);
+    if (!tekst.Powod)
+        return std::move(tekst.Tekst);
+    // A zero byte: the table's own checks report the line; keep the bytes.
+    return bajty.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bajty.substr(3) : bajty;
 }
 
 std::string KluczNazwy(const std::string& nazwa)
