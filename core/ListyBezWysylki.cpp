@@ -11,20 +11,6 @@
 
 namespace {
 
-// The message assembly hands the server and login to a client; without a
-// run there is none to hand them to.
-class TBezSerwera final : public TKlientPoczty {
-public:
-    void SetHost(const std::string&) override {}
-    void SetUsername(const std::string&) override {}
-    void SetPassword(const std::string&) override {}
-    void SetAuthenticationType(TAuthenticationType) override {}
-    void OpenLink(int) override {}
-    void SignIn() override {}
-    void DeliverMessage(TIdMessage&) override {}
-    void CloseLink() override {}
-};
-
 // What every front end sets as the client's X-Mailer (UstawPoczteProgramu).
 constexpr const char* AgentPoczty = "Listowiec";
 

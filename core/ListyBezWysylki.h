@@ -10,11 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "core/KlientPoczty.h"
 #include "core/ListyOsobiste.h"
 #include "core/Odbiorcy.h"
 #include "core/Ustawienia.h"
 
 class TIdMessage;
+
+// The message assembly hands the server and login to a client; without a
+// run there is none to take them, and this one takes them and does nothing.
+class TBezSerwera final : public TKlientPoczty {
+public:
+    void SetHost(const std::string&) override {}
+    void SetUsername(const std::string&) override {}
+    void SetPassword(const std::string&) override {}
+    void SetAuthenticationType(TAuthenticationType) override {}
+    void OpenLink(int) override {}
+    void SignIn() override {}
+    void DeliverMessage(TIdMessage&) override {}
+    void CloseLink() override {}
+};
 
 class TListyBezWysylki {
 public:

@@ -57,18 +57,6 @@ std::string PrzezKlienta(TIdMessage& list)
     return UndoDotStuffing(wire.Sent.substr(od, wire.Sent.rfind(".\r\n") - od));
 }
 
-// The message assembly hands the server to a client; here nobody takes it.
-struct TBezSerwera : TKlientPoczty {
-    void SetHost(const std::string&) override {}
-    void SetUsername(const std::string&) override {}
-    void SetPassword(const std::string&) override {}
-    void SetAuthenticationType(TAuthenticationType) override {}
-    void OpenLink(int) override {}
-    void SignIn() override {}
-    void DeliverMessage(TIdMessage&) override {}
-    void CloseLink() override {}
-};
-
 std::string Plik(const fs::path& sciezka)
 {
     std::ifstream f(sciezka, std::ios::binary);
