@@ -5,9 +5,11 @@
 
 namespace {
 
-std::optional<int> Port(const std::string& tekst)
+// A decimal number from od to do_, written with at most as many digits as
+// do_ has, and nothing else.
+std::optional<int> Liczba(const std::string& tekst, int od, int do_)
 {
-    if (tekst.empty() || tekst.size() > 5)
+    if (tekst.empty() || tekst.size() > std::to_string(do_).size())
         return std::nullopt;
     int wartosc = 0;
     for (char c : tekst) {
@@ -15,7 +17,7 @@ std::optional<int> Port(const std::string& tekst)
             return std::nullopt;
         wartosc = wartosc * 10 + (c - '0');
     }
-    if (wartosc < 1 || wartosc > 65535)
+    if (wartosc < od || wartosc > do_)
         return std::nullopt;
     return wartosc;
 }
@@ -56,6 +58,18 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             wynik.Wersja = true;
             continue;
         }
+        if (opcja == "--keep-going") {
+            wynik.Kontynuuj = true;
+            continue;
+        }
+        if (opcja == "--all") {
+            wynik.Wszyscy = true;
+            continue;
+        }
+        if (opcja == "--resend-in-doubt") {
+            wynik.NiepewnymPonownie = true;
+            continue;
+        }
         if (opcja.rfind("-", 0) != 0 || opcja == "-")
             return Blad(TekstCli::NadmiarowyArgument, opcja);
 
@@ -65,7 +79,8 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             opcja.resize(rowne);
         }
         if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
-            && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections")
+            && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections" && opcja != "--timeout"
+            && opcja != "--rate")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -97,8 +112,18 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             wynik.Polaczenia = static_cast<int>(*liczba);
         } else if (opcja == "--subject") {
             wynik.Temat = *wartosc;
+        } else if (opcja == "--rate") {
+            std::optional<int> tempo = Liczba(*wartosc, 0, 100000);
+            if (!tempo)
+                return Blad(TekstCli::ZleTempo, *wartosc);
+            wynik.Tempo = *tempo;
+        } else if (opcja == "--timeout") {
+            std::optional<int> limit = Liczba(*wartosc, 0, 3600);
+            if (!limit)
+                return Blad(TekstCli::ZlyLimitCzasu, *wartosc);
+            wynik.LimitCzasu = *limit;
         } else {
-            std::optional<int> port = Port(*wartosc);
+            std::optional<int> port = Liczba(*wartosc, 1, 65535);
             if (!port)
                 return Blad(TekstCli::ZlyPort, *wartosc);
             wynik.Port = *port;

@@ -2,6 +2,8 @@
 // The command line of listowiec-cli:
 //   listowiec-cli [--dir DIR] [--body FILE] [--subject TEXT] [--port N]
 //                 [--dry-run DIR] [--preview N] [--connections N]
+//                 [--timeout SECONDS] [--keep-going] [--rate N] [--all]
+//                 [--resend-in-doubt]
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
@@ -21,6 +23,11 @@ struct TArgumentyCli {
     std::optional<std::string> KatalogProby;   // --dry-run: write the messages here, send nothing
     std::optional<std::size_t> Podglad;        // --preview: print recipient N's message (1-based)
     std::optional<int> Polaczenia;             // --connections: connections at once, else the setting's
+    std::optional<int> LimitCzasu;        // seconds, 0-3600; unset: the INI's
+    bool Kontynuuj = false;               // pass over refused addresses whatever the INI says
+    std::optional<int> Tempo;             // messages a minute, 0-100000; unset: the INI's
+    bool Wszyscy = false;                 // never resume: send to every line again
+    bool NiepewnymPonownie = false;       // on resuming, send again to lines left in doubt
 };
 
 // Why a command line was refused: a Windows-1250 text and the offending

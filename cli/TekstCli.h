@@ -7,6 +7,8 @@ namespace TekstCli {
 inline constexpr const char* Uzycie =
     "U\xBFycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N]\n"
     "                     [--dry-run KATALOG] [--preview N] [--connections N]\n"
+    "                     [--timeout S] [--keep-going] [--rate N] [--all]\n"
+    "                     [--resend-in-doubt]\n"
     "Wysy\xB3" "a wiadomo\x9C\xE6 osobno do ka\xBF" "dego wiersza pliku adresat\xF3w, tak jak przycisk\n"
     "\x84Wy\x9Clij\x94 w oknie Listowca, z tymi samymi ustawieniami. Gdy plik adresat\xF3w jest\n"
     "tabel\xB9 CSV z kolumn\xB9 \x84" "email\x94, pola {{kolumna}} w temacie, tre\x9C" "ci i podpisie\n"
@@ -24,13 +26,27 @@ inline constexpr const char* Uzycie =
     "  --preview N      wypisuje wiadomo\x9C\xE6 dla odbiorcy nr N (z niczym si\xEA nie \xB3\xB9" "czy)\n"
     "  --connections N  liczba po\xB3\xB9" "cze\xF1 z serwerem naraz, od 1 do 10\n"
     "                   (domy\x9Clnie z ustawie\xF1 programu, zwykle 1)\n"
+    "  --timeout S      najd\xB3u\xBFsze oczekiwanie na serwer w sekundach (0 - bez limitu;\n"
+    "                   domy\x9Clnie LimitCzasu z pliku INI, a bez niego limity RFC 5321)\n"
+    "  --keep-going     po odrzuceniu adresu zapisuje to i wysy\xB3" "a dalej (kod wyj\x9C" "cia 0 tylko,\n"
+    "                   gdy wszyscy adresaci dostali wiadomo\x9C\xE6, inaczej 1)\n"
+    "  --rate N         najwy\xBF" "ej N wiadomo\x9C" "ci na minut\xEA (0 - bez ogranicze\xF1;\n"
+    "                   domy\x9Clnie Tempo z pliku INI)\n"
+    "  --all            wysy\xB3" "a do wszystkich od nowa, tak\xBF" "e gdy poprzednia wysy\xB3ka\n"
+    "                   tej samej wiadomo\x9C" "ci do tej samej listy zosta\xB3" "a przerwana\n"
+    "                   (domy\x9Clnie wysy\xB3" "a tylko do pozosta\xB3ych adresat\xF3w)\n"
+    "  --resend-in-doubt  przy wznowieniu wysy\xB3" "a ponownie tak\xBF" "e do adresat\xF3w, kt\xF3rych\n"
+    "                   wiadomo\x9C\xE6 mog\xB3" "a ju\xBF dotrze\xE6 (po\xB3\xB9" "czenie zerwane przed odpowiedzi\xB9)\n"
     "  --help           wy\x9Cwietla ten opis\n"
     "  --version        wy\x9Cwietla numer wersji\n"
     "\n"
     "Ka\xBF" "dy wiersz stanu trafia na standardowe wyj\x9C" "cie, komunikat o b\xB3\xEA" "dzie ustawie\xF1\n"
     "na standardowe wyj\x9C" "cie b\xB3\xEA" "d\xF3w. Kod wyj\x9C" "cia: 0 - wysy\xB3ka dosz\xB3" "a do ko\xF1" "ca;\n"
     "1 - nie uda\xB3o si\xEA po\xB3\xB9" "czy\xE6, zalogowa\xE6 lub wys\xB3" "a\xE6 wiadomo\x9C" "ci; 2 - ustawienia\n"
-    "lub wiersz polece\xF1 s\xB9 b\xB3\xEA" "dne. Program niczego nie zapisuje w Listowiec.ini.\n";
+    "lub wiersz polece\xF1 s\xB9 b\xB3\xEA" "dne. Program niczego nie zapisuje w Listowiec.ini.\n"
+    "Ctrl-C (SIGINT) lub SIGTERM ko\xF1" "czy wysy\xB3k\xEA po bie\xBF\xB9" "cej wiadomo\x9C" "ci (kod 130 lub 143);\n"
+    "drugie Ctrl-C ko\xF1" "czy program natychmiast. Wynik ka\xBF" "dego wiersza trafia do pliku\n"
+    "\x84Wyniki \x85.csv\x94 obok Archiwum.txt.\n";
 // nieznana opcja: 
 inline constexpr const char* NieznanaOpcja =
     "nieznana opcja: ";
@@ -97,4 +113,25 @@ inline constexpr const char* TrescNiereprezentowalna =
 // uwaga: plik adresatów zawiera znaki, których nie ma w Windows-1250; zostaną zastąpione: 
 inline constexpr const char* ListaNiereprezentowalna =
     "uwaga: plik adresat\xF3w zawiera znaki, kt\xF3rych nie ma w Windows-1250; zostan\xB9 zast\xB9pione: ";
+// limit czasu musi być liczbą sekund od 0 do 3600: 
+inline constexpr const char* ZlyLimitCzasu =
+    "limit czasu musi by\xE6 liczb\xB9 sekund od 0 do 3600: ";
+// tempo musi być liczbą od 0 do 100000: 
+inline constexpr const char* ZleTempo =
+    "tempo musi by\xE6 liczb\xB9 od 0 do 100000: ";
+// wznawiam przerwaną wysyłkę: otrzymało ją już 
+inline constexpr const char* Wznawiam =
+    "wznawiam przerwan\xB9 wysy\xB3k\xEA: otrzyma\xB3o j\xB9 ju\xBF ";
+// , pozostało 
+inline constexpr const char* Wznawiam2 =
+    ", pozosta\xB3o ";
+//  (--all wysyła do wszystkich od nowa)
+inline constexpr const char* Wznawiam3 =
+    " (--all wysy\xB3" "a do wszystkich od nowa)";
+// tych adresatów wiadomość mogła już dotrzeć; pomijam ich (--resend-in-doubt wysyła ponownie):
+inline constexpr const char* Niepewni =
+    "tych adresat\xF3w wiadomo\x9C\xE6 mog\xB3" "a ju\xBF dotrze\xE6; pomijam ich (--resend-in-doubt wysy\xB3" "a ponownie):";
+// tych adresatów wiadomość mogła już dotrzeć; wysyłam ponownie:
+inline constexpr const char* Niepewni2 =
+    "tych adresat\xF3w wiadomo\x9C\xE6 mog\xB3" "a ju\xBF dotrze\xE6; wysy\xB3" "am ponownie:";
 } // namespace TekstCli

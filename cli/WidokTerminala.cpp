@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/TekstCli.h"
 #include "cli/Terminal.h"
 #include "core/Komunikaty.h"
 #include "core/Linie.h"
@@ -104,6 +105,32 @@ void TWidokTerminala::OdtworzDzwiek(const std::string& sciezka)
         if (blad == 0)
             return;
     }
+}
+
+TWidokWysylki::TWznowienie TWidokTerminala::ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo)
+{
+    if (Wszyscy)
+        return TWznowienie::Wszyscy;
+    ZmazPasek();
+    const std::string linia = "listowiec-cli: " + NaTerminal(std::string(TekstCli::Wznawiam) + std::to_string(wyslano)
+                                                             + TekstCli::Wznawiam2 + std::to_string(pozostalo)
+                                                             + TekstCli::Wznawiam3)
+                              + "\n";
+    std::fputs(linia.c_str(), stderr);
+    std::fflush(stderr);
+    return TWznowienie::Reszta;
+}
+
+bool TWidokTerminala::ZapytajONiepewnych(const std::vector<std::string>& linie)
+{
+    ZmazPasek();
+    std::string tekst = "listowiec-cli: "
+                        + NaTerminal(NiepewnymPonownie ? TekstCli::Niepewni2 : TekstCli::Niepewni) + "\n";
+    for (const std::string& l : linie)
+        tekst += "  " + NaTerminal(l) + "\n";
+    std::fputs(tekst.c_str(), stderr);
+    std::fflush(stderr);
+    return NiepewnymPonownie;
 }
 
 int TWidokTerminala::KodWyjscia() const

@@ -43,6 +43,14 @@ public:
     // the reading of the recipients file failed; 2: a check failed.
     int KodWyjscia() const;
 
+    // A mailing that stopped before its end is taken up where it stopped
+    // (said on standard error) unless Wszyscy; lines left in doubt are
+    // listed there and sent again only when NiepewnymPonownie.
+    TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override;
+    bool ZapytajONiepewnych(const std::vector<std::string>& linie) override;
+    bool Wszyscy = false;
+    bool NiepewnymPonownie = false;
+
 private:
     void RysujPasek();
     void ZmazPasek();

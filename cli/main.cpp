@@ -2,6 +2,7 @@
 // with the same settings file, the same checks, the same status lines and the
 // same archive. Only the argument parsing and the terminal view are its own.
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/Argumenty.h"
+#include "cli/PompaPrzerwania.h"
 #include "cli/TekstCli.h"
 #include "cli/Terminal.h"
 #include "cli/WidokTerminala.h"
@@ -36,6 +38,31 @@ namespace {
 
 constexpr int KodKoniec = 0;
 constexpr int KodBledu = 2;
+
+// The run's stop request, for the signal handler; set while a run lasts.
+std::atomic<TZatrzymanie*> gZatrzymanie{nullptr};
+volatile std::sig_atomic_t gSygnal = 0;
+
+// SIGINT, SIGTERM: the first asks the run to stop after the message in
+// flight; a second one ends the program at once, as shells expect of a
+// second Ctrl-C. Only async-signal-safe calls here.
+extern "C" void NaSygnal(int numer)
+{
+    if (gSygnal != 0)
+        ::_exit(128 + numer);
+    gSygnal = numer;
+    if (TZatrzymanie* z = gZatrzymanie.load())
+        z->Popros();
+}
+
+void UstawSygnaly()
+{
+    struct sigaction akcja {};
+    akcja.sa_handler = NaSygnal;
+    sigemptyset(&akcja.sa_mask);
+    for (int numer : {SIGINT, SIGTERM})
+        ::sigaction(numer, &akcja, nullptr);
+}
 
 // A refused command line or setting: one line on standard error, exit 2.
 int Odmowa(const char* tekst, const std::string& fragment = {})
@@ -210,6 +237,12 @@ int main(int argc, char** argv)
     TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
     if (argumenty.Polaczenia)
         konfig.Polaczenia = *argumenty.Polaczenia;
+    if (argumenty.LimitCzasu)
+        konfig.LimitCzasu = *argumenty.LimitCzasu;
+    if (argumenty.Kontynuuj)
+        konfig.PomijajOdrzucone = true;
+    if (argumenty.Tempo)
+        konfig.Tempo = *argumenty.Tempo;
     TGlownaData glowna = WczytajGlowna(katalogUstawien);
     const TDolaczData dolacz = WczytajZalacznik(katalogUstawien);
     // The run reports a list it cannot use; what it would send as "?" is
@@ -246,11 +279,17 @@ int main(int argc, char** argv)
     TWidokTerminala widok(glowna.Temat, tresc);
     if (tematUtf8)
         widok.UstawTematUtf8(*tematUtf8);
+    widok.Wszyscy = argumenty.Wszyscy;
+    widok.NiepewnymPonownie = argumenty.NiepewnymPonownie;
     TIdSMTP poczta;
     UstawPoczteProgramu(poczta, argumenty.Port);
     TKlientIdSMTP klient(poczta);
     TIdMessage list;
     TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalogDzwieku, katalogUstawien);
+    // Waits run in slices, so that a stop request left unanswered can end them.
+    TPompaPrzerwania pompa(wysylka.Zatrzymanie());
+    gZatrzymanie = &wysylka.Zatrzymanie();
+    UstawSygnaly();
     try {
         wysylka.WyslijClick();
     } catch (const std::exception& e) {
@@ -258,5 +297,7 @@ int main(int argc, char** argv)
         // before anything was sent: a setting to correct, like a failed check.
         return Odmowa(TekstCli::WiadomoscNieprzygotowana, e.what());
     }
+    if (gSygnal != 0)
+        return 128 + gSygnal;   // 130 after SIGINT, 143 after SIGTERM
     return widok.KodWyjscia();
 }

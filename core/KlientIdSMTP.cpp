@@ -1,5 +1,9 @@
 #include "core/KlientIdSMTP.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "smtp/IdSMTP.h"
 
 void UstawPoczteProgramu(TIdSMTP& smtp, int port)
@@ -104,5 +108,26 @@ std::unique_ptr<TKlientPoczty> TKlientIdSMTP::Kolejny()
     kopia->MaxLineAction = smtp.MaxLineAction;
     kopia->MaxLineLength = smtp.MaxLineLength;
     kopia->ReadTimeout = smtp.ReadTimeout;
+    kopia->Timeouts = smtp.Timeouts;
     return std::make_unique<TKlientIdSMTP>(std::move(kopia));
+}
+
+void TKlientIdSMTP::SetTimeLimit(int seconds)
+{
+    smtp.Timeouts.Cap = seconds > 0 ? static_cast<int32_t>(std::min(seconds, INT32_MAX / 1000)) * 1000 : 0;
+}
+
+TSmtpWait TKlientIdSMTP::LastWait() const
+{
+    return smtp.Waiting();
+}
+
+int32_t TKlientIdSMTP::WaitLimit(TSmtpWait wait) const
+{
+    return smtp.Timeouts.For(wait);
+}
+
+void TKlientIdSMTP::SetOnTextSent(std::function<void()> handler)
+{
+    smtp.OnTextSent = std::move(handler);
 }

@@ -37,6 +37,11 @@ public:
     void SignIn() override;
     void DeliverMessage(TIdMessage& message) override;
     void CloseLink() override;
+    // Caps every limit of the client's Timeouts; 0 takes the cap away.
+    void SetTimeLimit(int seconds) override;
+    TSmtpWait LastWait() const override;
+    int32_t WaitLimit(TSmtpWait wait) const override;
+    void SetOnTextSent(std::function<void()> handler) override;
 
     // Pipelined where the server's EHLO offers it (see TPipelinedSender);
     // otherwise each Zlec is one DeliverMessage, the dialogue of old.

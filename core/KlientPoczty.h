@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "smtp/DeliveryOutcome.h"
+#include "core/WynikDostawy.h"
 #include "smtp/IdAuthenticationType.h"
+#include "smtp/SmtpTimeouts.h"
 
 class TIdMessage;
 
@@ -58,6 +61,36 @@ public:
     // One more client with the same settings, not yet connected, for a
     // further connection at once; nullptr when there is none to be had.
     virtual std::unique_ptr<TKlientPoczty> Kolejny() { return nullptr; }
+
+    // No single network wait lasts longer than this (seconds); 0 leaves the
+    // client's own limits (RFC 5321 4.5.3.2). Nothing in this base.
+    virtual void SetTimeLimit(int seconds) { (void)seconds; }
+    // What the client was waiting for when its last call raised, and that
+    // wait's limit in ms; None and 0 when it cannot tell.
+    virtual TSmtpWait LastWait() const { return TSmtpWait::None; }
+    virtual int32_t WaitLimit(TSmtpWait wait) const { (void)wait; return 0; }
+    // Called by DeliverMessage once the whole text has left, before the
+    // server's verdict is awaited (the run then records the line in doubt,
+    // so that a crash from here on cannot lead to a second copy). An empty
+    // function removes it. Nothing in this base.
+    virtual void SetOnTextSent(std::function<void()> handler) { (void)handler; }
+
+    // The outcome of the last call that raised, for the caller's catch block.
+    TWynikDostawy OpiszBlad(std::exception_ptr blad) const
+    {
+        return OpiszPorazke(blad, LastWait(), WaitLimit(LastWait()));
+    }
+    // One delivery, its outcome as a value: DeliverMessage, and whatever it
+    // raised described by OpiszBlad.
+    virtual TWynikDostawy Dostarcz(TIdMessage& message)
+    {
+        try {
+            DeliverMessage(message);
+        } catch (...) {
+            return OpiszBlad(std::current_exception());
+        }
+        return {};
+    }
 
 protected:
     bool sprawny = true;

@@ -87,4 +87,108 @@ inline constexpr const char* ArchiwumTresc =
 // Pola wiadomości nie dają się wypełnić:
 inline constexpr const char* PolaNiewypelnione =
     "Pola wiadomo\x9C" "ci nie daj\xB9 si\xEA wype\xB3ni\xE6:";
+
+// The lines that follow a failure line with the reason: the server's own
+// words, the socket error, or the wait that ran out of time.
+// Odpowiedź serwera: 
+inline constexpr const char* OdpowiedzSerwera =
+    "Odpowied\x9F serwera: ";
+// Błąd połączenia: 
+inline constexpr const char* BladPolaczenia =
+    "B\xB3\xB9" "d po\xB3\xB9" "czenia: ";
+// Przekroczono limit czasu (
+inline constexpr const char* LimitCzasu =
+    "Przekroczono limit czasu (";
+//  s): 
+inline constexpr const char* LimitCzasuSekund =
+    " s): ";
+// serwer nie przyjął połączenia
+inline constexpr const char* CzekanoPolaczenie =
+    "serwer nie przyj\xB9\xB3 po\xB3\xB9" "czenia";
+// serwer nie przysłał powitania
+inline constexpr const char* CzekanoPowitanie =
+    "serwer nie przys\xB3" "a\xB3 powitania";
+// brak odpowiedzi na EHLO/HELO
+inline constexpr const char* CzekanoHello =
+    "brak odpowiedzi na EHLO/HELO";
+// brak odpowiedzi podczas logowania (AUTH)
+inline constexpr const char* CzekanoAuth =
+    "brak odpowiedzi podczas logowania (AUTH)";
+// brak odpowiedzi na RSET
+inline constexpr const char* CzekanoRset =
+    "brak odpowiedzi na RSET";
+// brak odpowiedzi na MAIL FROM
+inline constexpr const char* CzekanoMail =
+    "brak odpowiedzi na MAIL FROM";
+// brak odpowiedzi na RCPT TO
+inline constexpr const char* CzekanoRcpt =
+    "brak odpowiedzi na RCPT TO";
+// brak odpowiedzi na DATA
+inline constexpr const char* CzekanoData =
+    "brak odpowiedzi na DATA";
+// serwer nie przyjmował treści wiadomości
+inline constexpr const char* CzekanoBlok =
+    "serwer nie przyjmowa\xB3 tre\x9C" "ci wiadomo\x9C" "ci";
+// brak potwierdzenia przyjęcia wiadomości (odpowiedzi na „.”)
+inline constexpr const char* CzekanoKoniec =
+    "brak potwierdzenia przyj\xEA" "cia wiadomo\x9C" "ci (odpowiedzi na \x84.\x94)";
+// Odpowiedź serwera dłuższa niż 1000 wierszy lub 64 KB
+inline constexpr const char* OdpowiedzZaDluga =
+    "Odpowied\x9F serwera d\xB3u\xBFsza ni\xBF 1000 wierszy lub 64 KB";
+// Serwer zamknął połączenie
+inline constexpr const char* SerwerZamknal =
+    "Serwer zamkn\xB9\xB3 po\xB3\xB9" "czenie";
+// Błąd: 
+inline constexpr const char* Blad =
+    "B\xB3\xB9" "d: ";
+
+// Lines of a run that passes over refusals, is stopped, or leaves a results
+// file to look at.
+// Pominięto: wiersz nie zawiera adresu
+inline constexpr const char* PominietoWiersz =
+    "Pomini\xEAto: wiersz nie zawiera adresu";
+// Wysyłkę przerwano na życzenie użytkownika
+inline constexpr const char* Przerwano =
+    "Wysy\xB3k\xEA przerwano na \xBFyczenie u\xBFytkownika";
+// Wyniki zapisano w pliku: 
+inline constexpr const char* PlikWynikow =
+    "Wyniki zapisano w pliku: ";
+// Nie udało się zapisać pliku z wynikami: 
+inline constexpr const char* PlikWynikowNieudany =
+    "Nie uda\xB3o si\xEA zapisa\xE6 pliku z wynikami: ";
+// Wysłano: 
+inline constexpr const char* Podsumowanie =
+    "Wys\xB3" "ano: ";
+// , odrzucono: 
+inline constexpr const char* PodsumowanieOdrzucono =
+    ", odrzucono: ";
+// , odroczono: 
+inline constexpr const char* PodsumowanieOdroczono =
+    ", odroczono: ";
+// , niepewne: 
+inline constexpr const char* PodsumowanieNiepewne =
+    ", niepewne: ";
+// , pominięto: 
+inline constexpr const char* PodsumowaniePominieto =
+    ", pomini\xEAto: ";
+
+// Retries, resuming and the pace limit.
+// Ponowna próba za 
+inline constexpr const char* PonownaProba =
+    "Ponowna pr\xF3" "ba za ";
+//  s (o 
+inline constexpr const char* PonownaProbaO =
+    " s (o ";
+// Wznowienie przerwanej wysyłki: pominięto wiersze już obsłużone: 
+inline constexpr const char* Wznowienie =
+    "Wznowienie przerwanej wysy\xB3ki: pomini\xEAto wiersze ju\xBF obs\xB3u\xBFone: ";
+// Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów
+inline constexpr const char* JakWznowic =
+    "Ponowne uruchomienie tej wysy\xB3ki wy\x9Cle wiadomo\x9C\xE6 tylko do pozosta\xB3ych adresat\xF3w";
+// Tempo: 
+inline constexpr const char* TempoLinia =
+    "Tempo: ";
+//  wiad./min, przewidywany koniec o 
+inline constexpr const char* TempoKoniec =
+    " wiad./min, przewidywany koniec o ";
 } // namespace Komunikat

@@ -159,6 +159,10 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.Czas = ini.ReadBool("Ustawienia", "Czas", false);
     d.Polaczenia = std::clamp(ini.ReadInteger("Ustawienia", "Polaczenia", 1), 1, MaksPolaczen);
     d.NaglowkiAntySpam = ini.ReadBool("Ustawienia", "NaglowkiAntySpam", true);
+    d.LimitCzasu = std::max(ini.ReadInteger("Ustawienia", "LimitCzasu", 0), 0);
+    // 0 stop the run (as it always did), 1 pass over and go on.
+    d.PomijajOdrzucone = ini.ReadInteger("Ustawienia", "PoOdrzuceniu", 0) == 1;
+    d.Tempo = std::max(ini.ReadInteger("Ustawienia", "Tempo", 0), 0);
     d.DolaczajSygnature = ini.ReadBool("Sygnatura", "DolaczajSygnature", false);
     d.Sygnatura = OdkodujSygnature(ini.ReadString("Sygnatura", "Tresc", ""));
     return d;
@@ -181,6 +185,9 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Ustawienia", "Czas", Flaga(d.Czas)},
         {"Ustawienia", "Polaczenia", std::to_string(std::clamp(d.Polaczenia, 1, MaksPolaczen))},
         {"Ustawienia", "NaglowkiAntySpam", Flaga(d.NaglowkiAntySpam)},
+        {"Ustawienia", "LimitCzasu", std::to_string(std::max(d.LimitCzasu, 0))},
+        {"Ustawienia", "PoOdrzuceniu", d.PomijajOdrzucone ? "1" : "0"},
+        {"Ustawienia", "Tempo", std::to_string(std::max(d.Tempo, 0))},
         {"Sygnatura", "DolaczajSygnature", Flaga(d.DolaczajSygnature)},
         {"Sygnatura", "Tresc", ZakodujSygnature(d.Sygnatura)},
     });

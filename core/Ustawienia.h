@@ -33,6 +33,9 @@ struct TKonfigData {
     // The X-Listowiec-AntySpam lines (the sender's login, host name, IP
     // address and server) in every message.
     bool NaglowkiAntySpam = true;
+    int LimitCzasu = 0;      // seconds that no single network wait may exceed; 0: the RFC 5321 limits
+    bool PomijajOdrzucone = false;  // a refused address is recorded and the run goes on
+    int Tempo = 0;           // at most this many messages a minute; 0: no limit
     bool DolaczajSygnature = false;
     std::string Sygnatura;   // lines separated by CR LF
 };

@@ -4,7 +4,9 @@
 // recorder. Every text crossing this interface is Windows-1250 bytes, but
 // for the two UTF-8 getters.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class TWidokWysylki {
 public:
@@ -46,6 +48,33 @@ public:
     // Starts playing a WAV file and returns at once. The run calls it only
     // for a file that exists; a file that cannot be played stays silent.
     virtual void OdtworzDzwiek(const std::string& sciezka) = 0;
+
+    // Lets the front end handle waiting input (the window its events). The
+    // run calls it at fixed intervals and during its pauses, whatever the
+    // network does, so that a stop request is seen at once even against a
+    // fast server. Nothing by default.
+    virtual void ObsluzZdarzenia() {}
+    // The run ended with lines that did not get the message, or was
+    // stopped; sciezka is its results file (the window offers to open it).
+    virtual void ZaproponujWyniki(const std::string& sciezka) { (void)sciezka; }
+
+    // An earlier run of this very mailing (same message, same recipients
+    // file) stopped before its end; wyslano lines had got the message,
+    // pozostalo had not. Reszta sends only to those.
+    enum class TWznowienie { Reszta, Wszyscy, Anuluj };
+    virtual TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo)
+    {
+        (void)wyslano;
+        (void)pozostalo;
+        return TWznowienie::Reszta;
+    }
+    // The lines (Windows-1250, "N  (line)") that earlier run left in doubt:
+    // the server may have their message. True sends to them again.
+    virtual bool ZapytajONiepewnych(const std::vector<std::string>& linie)
+    {
+        (void)linie;
+        return false;
+    }
 };
 
 // Caption of every check message ("Błąd").

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -14,11 +16,20 @@
 #include "core/ListyOsobiste.h"
 #include "core/Odbiorcy.h"
 #include "core/PlikTekstowy.h"
+#include "core/OgranicznikTempa.h"
+#include "core/PolitykaPonowien.h"
+#include "core/StanWznowienia.h"
+#include "core/Utf8.h"
 #include "core/Wiadomosc.h"
 #include "core/WysylkaNaraz.h"
 #include "core/ZapisPliku.h"
+#include "message/IdMessage.h"
 
 namespace {
+
+// How often the front end gets to handle input during a run, however fast
+// the server answers (the window must react to "Przerwij" within 250 ms).
+constexpr std::chrono::milliseconds OdstepZdarzen{40};
 
 // Clears the in-progress flag however the run ends, an exception included.
 class TBlokada {
@@ -69,6 +80,12 @@ const char* BladZalacznika(const TDolaczData& dolacz)
     return *powod == TPowodOdmowy::ZaDuzy ? Komunikat::ZalacznikZaDuzy : Komunikat::ZalacznikNieIstnieje;
 }
 
+bool TylkoAscii(const std::string& tekst)
+{
+    return std::all_of(tekst.begin(), tekst.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The archive entry: two empty lines, subject, date and time, the body as
 // typed (one more empty line when it ends with a line break, one empty line
 // for an empty body).
@@ -97,22 +114,15 @@ TWysylka::TWysylka(TWidokWysylki& widok, TKlientPoczty& poczta, TIdMessage& list
 {
 }
 
-void TWysylka::WyslijClick()
+bool TWysylka::Sprawdz()
 {
-    // The window keeps handling input while the network waits, so the send
-    // button can fire again inside a run; that second run would rebuild the
-    // message being sent and talk over the open connection.
-    if (trwa)
-        return;
-
     if (konfig.NazwaPliku.empty()) {
         widok.PokazBlad(KomunikatBledu, Komunikat::BrakSciezki);
-        return;
+        return false;
     }
-    const std::filesystem::path plikListy = SciezkaPliku(konfig.NazwaPliku);
-    if (const char* blad = BladListy(plikListy)) {
+    if (const char* blad = BladListy(SciezkaPliku(konfig.NazwaPliku))) {
         widok.PokazBlad(KomunikatBledu, blad);
-        return;
+        return false;
     }
     // An attachment goes with any character set and content type (the body
     // part names its real type and charset), but only as a file the
@@ -120,9 +130,228 @@ void TWysylka::WyslijClick()
     if (dolacz.DolaczajZalacznik) {
         if (const char* blad = BladZalacznika(dolacz)) {
             widok.PokazBlad(KomunikatBledu, blad);
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void TWysylka::Status(const std::string& tekst)
+{
+    widok.DodajDoStatusu(tekst, czas);
+}
+
+void TWysylka::Porazka(const char* linia, const TWynikDostawy& wynik)
+{
+    Status(linia);
+    const std::string powod = LiniaPowodu(wynik);
+    if (!powod.empty())
+        Status(powod);
+}
+
+void TWysylka::Rozlacz()
+{
+    Status(Komunikat::TrwaRozlaczanie);
+    try {
+        poczta.CloseLink();
+    } catch (...) {
+        Status(Komunikat::RozlaczenieNieudane);
+        return;
+    }
+    Status(Komunikat::Rozlaczono);
+}
+
+void TWysylka::ObsluzZdarzenia(bool teraz)
+{
+    const TZegar::Chwila chwila = zegar->Teraz();
+    if (!teraz && chwila - ostatnieZdarzenia < OdstepZdarzen)
+        return;
+    ostatnieZdarzenia = chwila;
+    widok.ObsluzZdarzenia();
+}
+
+bool TWysylka::Polacz()
+{
+    poczta.SetTimeLimit(konfig.LimitCzasu);
+    Status(Komunikat::TrwaLaczenie);
+    try {
+        poczta.OpenLink(-1);
+    } catch (...) {
+        const TWynikDostawy wynik = poczta.OpiszBlad(std::current_exception());
+        try {
+            poczta.CloseLink();   // nothing is open any more; just make sure
+        } catch (...) {
+        }
+        Porazka(Komunikat::NieUdaloSiePolaczyc, wynik);
+        return false;
+    }
+    Status(Komunikat::PolaczenieNawiazane);
+
+    if (!konfig.Logowanie) {
+        poczta.SetAuthenticationType(atNone);
+        return true;
+    }
+    Status(Komunikat::TrwaAutoryzacja);
+    try {
+        poczta.SetAuthenticationType(atLogin);
+        poczta.SignIn();
+    } catch (...) {
+        Porazka(Komunikat::AutoryzacjaNieudana, poczta.OpiszBlad(std::current_exception()));
+        Rozlacz();
+        return false;
+    }
+    Status(Komunikat::AutoryzacjaUdana);
+    return true;
+}
+
+TWynikDostawy TWysylka::Dostarcz(std::size_t i, const std::string& linia)
+{
+    const bool pomijaj = konfig.PomijajOdrzucone;
+    try {
+        if (osobiste)
+            osobiste->UstawTekst(list, i);
+        UstawOdbiorcow(list, linia);
+    } catch (...) {
+        // The line cannot be read as addresses: nobody to send to.
+        TWynikDostawy wynik = OpiszPorazke(std::current_exception(), TSmtpWait::None, 0);
+        wynik.Los = pomijaj ? TLos::Pominieto : TLos::Odrzucono;
+        wynik.Zerwane = false;
+        return wynik;
+    }
+    // A blank line used to go out as a message without recipients, which
+    // the server refuses; passing over refusals passes over that too.
+    if (pomijaj && list.Recipients.Count() == 0)
+        return {TLos::Pominieto, 0, Komunikat::PominietoWiersz, false};
+    return poczta.Dostarcz(list);
+}
+
+bool TWysylka::OtworzWyniki()
+{
+    if (!wyniki)
+        return false;
+    if (sciezkaWynikow.empty()) {
+        // Made with the first row: a run that never got to a recipient
+        // leaves no file behind.
+        const std::string nazwa = NazwaPlikuWynikow(temat, zegar->Kalendarz(), odcisk);
+        nazwaWynikow = nazwa;
+        sciezkaWynikow = katalogArchiwum / W1250NaUtf8(nazwa);
+    }
+    if (!wyniki->Otwarty() && !bladWynikow && !wyniki->Otworz(sciezkaWynikow)) {
+        bladWynikow = true;
+        Status(std::string(Komunikat::PlikWynikowNieudany) + nazwaWynikow);
+    }
+    return wyniki->Otwarty();
+}
+
+void TWysylka::Zapisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik)
+{
+    if (OtworzWyniki())
+        wyniki->Dopisz(nr, linia, wynik);
+}
+
+void TWysylka::ZapiszWToku(std::size_t nr, const std::string& linia)
+{
+    if (OtworzWyniki())
+        wyniki->DopiszWToku(nr, linia);
+}
+
+bool TWysylka::Czekaj(TZegar::Chwila doKiedy)
+{
+    while (true) {
+        if (zatrzymanie.Zadano())
+            return false;
+        if (wyniki)
+            wyniki->Utrwal();
+        const TZegar::Chwila teraz = zegar->Teraz();
+        if (teraz >= doKiedy)
+            return true;
+        ObsluzZdarzenia(true);
+        zegar->Spij(std::min<std::chrono::milliseconds>(
+            OdstepZdarzen, std::chrono::ceil<std::chrono::milliseconds>(doKiedy - teraz)));
+    }
+}
+
+std::string TWysylka::GodzinaZa(std::chrono::steady_clock::duration od)
+{
+    const std::time_t kiedy =
+        zegar->Kalendarz() + static_cast<std::time_t>(std::chrono::ceil<std::chrono::seconds>(od).count());
+    std::tm t{};
+    ::localtime_r(&kiedy, &t);
+    char bufor[16];
+    std::strftime(bufor, sizeof bufor, "%H:%M:%S", &t);
+    return bufor;
+}
+
+bool TWysylka::Wznow(const std::string& tresc, std::set<std::size_t>& pomin)
+{
+    TBajtyPliku lista = CzytajZwyklyPlik(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow);
+    if (lista.Powod)
+        return true;   // the run itself reports an unreadable file
+    odcisk = OdciskWysylki(konfig.OdAdres, temat, tresc, dolacz, konfig.NazwaPliku, lista.Bajty);
+    // The entries addressed: the lines of a plain list, a table's address cells.
+    std::vector<std::string> linie;
+    for (const TOdbiorca& odbiorca : TOdbiorcy::ZPliku(lista.Bajty).Wiersze())
+        linie.push_back(odbiorca.Wpis);
+    std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, linie.size());
+    if (!stan)
+        return true;
+    switch (widok.ZapytajOWznowienie(stan->Wyslano, stan->Pozostalo)) {
+    case TWidokWysylki::TWznowienie::Anuluj:
+        return false;
+    case TWidokWysylki::TWznowienie::Wszyscy:
+        return true;
+    case TWidokWysylki::TWznowienie::Reszta:
+        break;
+    }
+    bool niepewnymPonownie = false;
+    if (!stan->Niepewne.empty()) {
+        std::vector<std::string> opisy;
+        for (std::size_t nr : stan->Niepewne)
+            opisy.push_back(std::to_string(nr) + "  (" + (nr <= linie.size() ? linie[nr - 1] : std::string()) + ")");
+        niepewnymPonownie = widok.ZapytajONiepewnych(opisy);
+    }
+    for (std::size_t nr = 1; nr <= linie.size(); ++nr) {
+        const auto los = stan->Losy.find(nr);
+        const bool niepewny = los != stan->Losy.end() && los->second == TLos::WWatpliwosci;
+        if (stan->Zakonczona(nr) || (niepewny && !niepewnymPonownie))
+            pomin.insert(nr);
+    }
+    // The rows of this run go on in the same file.
+    sciezkaWynikow = stan->Plik;
+    nazwaWynikow = stan->Plik.filename().string();
+    return true;
+}
+
+void TWysylka::PokazWyniki()
+{
+    if (!wyniki || !wyniki->Otwarty())
+        return;
+    const std::string katalog = katalogArchiwum.string();
+    {
+        const TPodsumowanie& p = podsumowanie;
+        Status(std::string(Komunikat::Podsumowanie) + std::to_string(p.Wyslano) + Komunikat::PodsumowanieOdrzucono
+               + std::to_string(p.Odrzucono) + Komunikat::PodsumowanieOdroczono + std::to_string(p.Odroczono)
+               + Komunikat::PodsumowanieNiepewne + std::to_string(p.Niepewne) + Komunikat::PodsumowaniePominieto
+               + std::to_string(p.Pominieto));
+        // The name in the status's own code page; the directory only when
+        // it can be shown as it is.
+        std::string pokaz = nazwaWynikow;
+        if (TylkoAscii(katalog))
+            pokaz = (katalogArchiwum / nazwaWynikow).string();
+        Status(std::string(Komunikat::PlikWynikow) + pokaz);
+    }
+}
+
+void TWysylka::WyslijClick()
+{
+    // The window keeps handling input while the network waits, so the send
+    // button can fire again inside a run; that second run would rebuild the
+    // message being sent and talk over the open connection.
+    if (trwa)
+        return;
+    if (!Sprawdz())
+        return;
+    const std::filesystem::path plikListy = SciezkaPliku(konfig.NazwaPliku);
 
     // The settings the messages are built with stay those of the start.
     const TKonfigData konfigListu = konfig;
@@ -135,7 +364,7 @@ void TWysylka::WyslijClick()
     // it here. A mailing without fields reads them after signing in, as
     // the program always did.
     std::optional<TOdbiorcy> tabela;
-    std::optional<TListyOsobiste> osobiste;
+    osobiste.reset();
     if (MaPola(konfigListu, stan.Temat, tresc)) {
         TBajtyPliku plik = CzytajZwyklyPlik(plikListy, NajwiekszaListaAdresatow);
         if (plik.Powod) {
@@ -155,66 +384,67 @@ void TWysylka::WyslijClick()
     }
 
     TBlokada blokada(trwa);
-    const bool czas = konfig.Czas;
-    auto status = [&](const char* tekst) { widok.DodajDoStatusu(tekst, czas); };
+    czas = konfig.Czas;
+    podsumowanie = {};
+    sciezkaWynikow.clear();
+    nazwaWynikow.clear();
+    odcisk.clear();
+    bladWynikow = false;
+    zatrzymanie.Wyczysc();
 
     widok.UstawPostep(0);
     widok.WyczyscStatus();
 
+    temat = stan.Temat;
     const TTekstyUtf8 utf8{widok.TematUtf8(), widok.TrescUtf8()};
     PrzygotujWiadomosc(list, poczta, konfigListu, stan, dolacz, tresc, &utf8);
+
+    std::set<std::size_t> pomin;
+    if (!Wznow(tresc, pomin))
+        return;
 
     widok.WlaczEdytory(false);
     widok.PrzeniesFokusNaStatus();
 
-    auto rozlacz = [&] {
-        status(Komunikat::TrwaRozlaczanie);
-        try {
-            poczta.CloseLink();
-        } catch (...) {
-            status(Komunikat::RozlaczenieNieudane);
-            return;
+    TPlikWynikow plikWynikow(*zegar);
+    wyniki = &plikWynikow;
+    // The line whose text has left is recorded in doubt at once: should the
+    // program die before the server's answer, the next run will not send it
+    // again unasked.
+    poczta.SetOnTextSent([this] {
+        if (biezacaLinia)
+            ZapiszWToku(biezacyNr, *biezacaLinia);
+    });
+    struct TOdlacz {
+        TWysylka& w;
+        ~TOdlacz()
+        {
+            w.wyniki = nullptr;
+            w.biezacaLinia = nullptr;
+            w.poczta.SetOnTextSent({});
         }
-        status(Komunikat::Rozlaczono);
-    };
+    } odlacz{*this};
+
+    // The end of a run that did not reach the last line. The tally and the
+    // results file come before the closing lines, which stay the last ones.
     auto przerwij = [&] {
-        rozlacz();
+        PokazWyniki();
+        Rozlacz();
+        plikWynikow.Zamknij();
         widok.WlaczEdytory(true);
+        if (!sciezkaWynikow.empty())
+            widok.ZaproponujWyniki(sciezkaWynikow.string());
     };
 
-    status(Komunikat::TrwaLaczenie);
-    try {
-        poczta.OpenLink(-1);
-    } catch (...) {
-        try {
-            poczta.CloseLink();   // nothing is open any more; just make sure
-        } catch (...) {
-        }
-        status(Komunikat::NieUdaloSiePolaczyc);
+    if (!Polacz()) {
         widok.WlaczEdytory(true);
         return;
-    }
-    status(Komunikat::PolaczenieNawiazane);
-
-    if (konfig.Logowanie) {
-        status(Komunikat::TrwaAutoryzacja);
-        try {
-            poczta.SetAuthenticationType(atLogin);
-            poczta.SignIn();
-        } catch (...) {
-            status(Komunikat::AutoryzacjaNieudana);
-            przerwij();
-            return;
-        }
-        status(Komunikat::AutoryzacjaUdana);
-    } else {
-        poczta.SetAuthenticationType(atNone);
     }
 
     if (!tabela) {
         TBajtyPliku plik = CzytajZwyklyPlik(plikListy, NajwiekszaListaAdresatow);
         if (plik.Powod) {
-            status(Komunikat::ListaNieodczytana);
+            Status(Komunikat::ListaNieodczytana);
             przerwij();
             return;
         }
@@ -226,6 +456,16 @@ void TWysylka::WyslijClick()
     for (const TOdbiorca& odbiorca : tabela->Wiersze())
         odbiorcy.push_back(odbiorca.Wpis);
     widok.UstawMaksimumPostepu(static_cast<int>(std::min<std::size_t>(odbiorcy.size(), INT_MAX)));
+    ostatnieZdarzenia = zegar->Teraz();
+    const std::size_t pominiete = static_cast<std::size_t>(
+        std::count_if(pomin.begin(), pomin.end(), [&](std::size_t nr) { return nr <= odbiorcy.size(); }));
+    if (pominiete > 0)
+        Status(std::string(Komunikat::Wznowienie) + std::to_string(pominiete));
+
+    TOgranicznikTempa tempo(konfig.Tempo);
+    if (tempo.Wlaczony())
+        Status(std::string(Komunikat::TempoLinia) + std::to_string(konfig.Tempo) + Komunikat::TempoKoniec
+               + GodzinaZa(tempo.Pozostalo(odbiorcy.size() - pominiete)));
 
     // Send to each address once: the entries whose addresses an earlier line
     // of this run already has are skipped.
@@ -240,8 +480,10 @@ void TWysylka::WyslijClick()
 
     // Several deliveries under way at once where the server pipelines or the
     // settings ask for more connections; otherwise one at a time, as always.
+    // A paced run and a resumed one go one at a time: only that path keeps
+    // the pace and passes over the lines already done.
     const int polaczen = std::clamp(konfig.Polaczenia, 1, MaksPolaczen);
-    const bool naraz = polaczen > 1 || poczta.Potokowo();
+    const bool naraz = (polaczen > 1 || poczta.Potokowo()) && !tempo.Wlaczony() && pominiete == 0;
     if (naraz) {
         std::size_t gotowe = 0;
         bool wszystkie = true;
@@ -251,10 +493,8 @@ void TWysylka::WyslijClick()
                 linie.push_back(i);
                 continue;
             }
-            widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
-                                     + odbiorcy[i] + ")",
-                                 czas);
-            status(Komunikat::PowtorzonyPominiety);
+            Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
+            Status(Komunikat::PowtorzonyPominiety);
             ++gotowe;
             widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
         }
@@ -270,55 +510,158 @@ void TWysylka::WyslijClick()
                 const std::size_t i = linie[n];
                 // The line's number, address and fate together, whatever
                 // order the connections report in.
-                widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
-                                         + odbiorcy[i] + ")",
-                                     czas);
+                Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
                 if (!wynik || !wynik->AllSent()) {
-                    status(Komunikat::WiadomoscNieWyslana);
+                    Status(Komunikat::WiadomoscNieWyslana);
                     wszystkie = false;
                     return false;
                 }
-                status(Komunikat::WiadomoscWyslana);
+                Status(Komunikat::WiadomoscWyslana);
                 ++gotowe;
+                ++podsumowanie.Wyslano;
                 widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
+                // Stop starts no further line; those under way still finish.
+                ObsluzZdarzenia();
+                if (zatrzymanie.Zadano() && gotowe < odbiorcy.size()) {
+                    podsumowanie.Przerwano = true;
+                    return false;
+                }
                 return true;
             });
-        if (!wszystkie) {
+        if (!wszystkie && !podsumowanie.Przerwano) {
             przerwij();
             return;
         }
     }
+    bool polaczony = true;
     for (std::size_t i = 0; !naraz && i < odbiorcy.size(); ++i) {
-        widok.DodajDoStatusu(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  ("
-                                 + odbiorcy[i] + ")",
-                             czas);
-        if (powtorzony[i]) {
-            status(Komunikat::PowtorzonyPominiety);
+        ObsluzZdarzenia();
+        if (zatrzymanie.Zadano()) {
+            podsumowanie.Przerwano = true;
+            break;
+        }
+        if (pomin.count(i + 1) > 0) {
             widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
             continue;
         }
-        try {
-            if (osobiste)
-                osobiste->UstawTekst(list, i);
-            UstawOdbiorcow(list, odbiorcy[i]);
-            poczta.DeliverMessage(list);
-        } catch (...) {
-            status(Komunikat::WiadomoscNieWyslana);
+        Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
+        if (powtorzony[i]) {
+            Status(Komunikat::PowtorzonyPominiety);
+            widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
+            continue;
+        }
+        TWynikDostawy wynik;
+        bool nieDotarto = false;   // stopped or cut off before the line was tried
+        for (int proba = 1;; ++proba) {
+            if (!polaczony) {
+                // 421 or a broken connection: a new one, signed in again.
+                if (!Polacz()) {
+                    nieDotarto = true;
+                    break;
+                }
+                polaczony = true;
+            }
+            if (tempo.Wlaczony()) {
+                const TZegar::Chwila kiedy = tempo.Nastepna(zegar->Teraz());
+                if (!Czekaj(kiedy)) {
+                    nieDotarto = proba == 1;
+                    podsumowanie.Przerwano = true;
+                    break;
+                }
+                tempo.Start(std::max(kiedy, zegar->Teraz()));
+            }
+            biezacyNr = i + 1;
+            biezacaLinia = &odbiorcy[i];
+            wynik = Dostarcz(i, odbiorcy[i]);
+            biezacaLinia = nullptr;
+            Zapisz(i + 1, odbiorcy[i], wynik);
+            if (wynik.Zerwane) {
+                try {
+                    poczta.CloseLink();
+                } catch (...) {
+                }
+                polaczony = false;
+            }
+            if (!konfig.PomijajOdrzucone || !TPolitykaPonowien::Ponowic(wynik) || zatrzymanie.Zadano())
+                break;
+            const std::optional<std::chrono::seconds> przerwa = TPolitykaPonowien::Przerwa(proba + 1);
+            if (!przerwa)
+                break;
+            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+            Status(std::string(Komunikat::PonownaProba) + std::to_string(przerwa->count()) + Komunikat::PonownaProbaO
+                   + GodzinaZa(*przerwa) + ")");
+            if (!Czekaj(zegar->Teraz() + *przerwa)) {
+                podsumowanie.Przerwano = true;
+                break;
+            }
+        }
+        if (nieDotarto) {
+            if (podsumowanie.Przerwano)
+                break;
             przerwij();
             return;
         }
-        status(Komunikat::WiadomoscWyslana);
+        switch (wynik.Los) {
+        case TLos::Wyslano:
+            ++podsumowanie.Wyslano;
+            Status(Komunikat::WiadomoscWyslana);
+            break;
+        case TLos::Pominieto:
+            ++podsumowanie.Pominieto;
+            Status(wynik.Tekst == Komunikat::PominietoWiersz ? std::string(Komunikat::PominietoWiersz)
+                                                              : std::string(Komunikat::PominietoWiersz) + " ("
+                                                                    + wynik.Tekst + ")");
+            break;
+        case TLos::Odrzucono:
+            ++podsumowanie.Odrzucono;
+            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+            break;
+        case TLos::Odroczono:
+            ++podsumowanie.Odroczono;
+            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+            break;
+        case TLos::WWatpliwosci:
+            ++podsumowanie.Niepewne;
+            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+            break;
+        }
+        if (podsumowanie.Przerwano
+            || (zatrzymanie.Zadano() && wynik.Los != TLos::Wyslano && wynik.Los != TLos::Pominieto)) {
+            // The wait of the message in flight was given up on request.
+            podsumowanie.Przerwano = true;
+            break;
+        }
+        // Passing over refusals passes over what stays deferred or in doubt
+        // as well: the results file lists them, and a later run takes them up.
+        const bool dalej = wynik.Los == TLos::Wyslano || wynik.Los == TLos::Pominieto || konfig.PomijajOdrzucone;
+        if (!dalej) {
+            przerwij();
+            return;
+        }
         widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
     }
     odbiorcy.clear();
 
-    if (konfig.Archiwum) {
-        status(Komunikat::TrwaWpis);
-        status(DopiszDoArchiwum(stan.Temat, tresc) ? Komunikat::WpisWykonany
-                                                   : Komunikat::WpisNieudany);
+    if (podsumowanie.Przerwano) {
+        Status(Komunikat::Przerwano);
+        // Only the one-at-a-time path keeps the results a later run resumes from.
+        if (!naraz)
+            Status(Komunikat::JakWznowic);
+        przerwij();
+        return;
     }
 
-    rozlacz();
+    if (konfig.Archiwum) {
+        Status(Komunikat::TrwaWpis);
+        Status(DopiszDoArchiwum(stan.Temat, tresc) ? Komunikat::WpisWykonany : Komunikat::WpisNieudany);
+    }
+
+    // A run where everyone got the message keeps its historical lines.
+    const bool wszyscy = podsumowanie.Niedostarczone() == 0 && podsumowanie.Pominieto == 0;
+    if (!wszyscy)
+        PokazWyniki();
+    Rozlacz();
+    plikWynikow.Zamknij();
 
     if (konfig.Dzwiek) {
         std::filesystem::path dzwiek = katalogProgramu / "Koniec.wav";
@@ -326,6 +669,8 @@ void TWysylka::WyslijClick()
             widok.OdtworzDzwiek(dzwiek.string());
     }
     widok.WlaczEdytory(true);
+    if (!wszyscy && !sciezkaWynikow.empty())
+        widok.ZaproponujWyniki(sciezkaWynikow.string());
 }
 
 bool TWysylka::DopiszDoArchiwum(const std::string& temat, const std::string& tresc)

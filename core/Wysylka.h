@@ -2,16 +2,42 @@
 // The mailing run behind the send button: checks, one assembled message,
 // connect, optional AUTH LOGIN, one send per line of the recipients file,
 // the archive entry, disconnect and the end sound. Each step is a fixed
-// Polish status line in the window; the first failure ends the run.
+// Polish status line in the window; a failure line is followed by the
+// reason in the server's own words. The first failure ends the run, unless
+// the settings say to pass over refused addresses; then "try later" is tried
+// again after growing pauses, reconnecting when the connection is gone. Every
+// line's fate goes to the results file beside the archive as soon as it is
+// known, and a run of the same mailing that stopped before its end can be
+// taken up where it stopped. An optional pace limit spaces the messages.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "core/KlientPoczty.h"
+#include "core/ListyOsobiste.h"
+#include "core/PlikWynikow.h"
 #include "core/Ustawienia.h"
 #include "core/WidokWysylki.h"
+#include "core/WynikDostawy.h"
+#include "core/Zatrzymanie.h"
+#include "core/Zegar.h"
 
 class TIdMessage;
+
+// How the last run ended, for a front end's exit status.
+struct TPodsumowanie {
+    std::size_t Wyslano = 0;
+    std::size_t Odrzucono = 0;
+    std::size_t Odroczono = 0;
+    std::size_t Niepewne = 0;
+    std::size_t Pominieto = 0;     // blank or malformed lines passed over
+    bool Przerwano = false;        // stopped on request before the end
+    // Lines that did not get the message (refused, deferred, in doubt).
+    std::size_t Niedostarczone() const { return Odrzucono + Odroczono + Niepewne; }
+};
 
 class TWysylka {
 public:
@@ -19,7 +45,7 @@ public:
     // read live: settings saved while a run waits on the network take effect
     // for the steps that read them later (Logowanie, NazwaPliku, Archiwum,
     // Dzwiek). katalogProgramu holds Koniec.wav, katalogArchiwum (usually
-    // KatalogUstawien) receives Archiwum.txt.
+    // KatalogUstawien) receives Archiwum.txt and the results files.
     TWysylka(TWidokWysylki& widok, TKlientPoczty& poczta, TIdMessage& list,
              const TKonfigData& konfig, const TGlownaData& glowna, const TDolaczData& dolacz,
              std::filesystem::path katalogProgramu, std::filesystem::path katalogArchiwum);
@@ -32,6 +58,15 @@ public:
     void WyslijClick();
 
     bool Trwa() const { return trwa; }
+    // Asks the run in progress to stop after the message in flight. Safe
+    // from a signal handler.
+    void Zatrzymaj() noexcept { zatrzymanie.Popros(); }
+    TZatrzymanie& Zatrzymanie() { return zatrzymanie; }
+    // The clock and sleep of every later run (tests); the system's by default.
+    void UstawZegar(TZegar& nowy) { zegar = &nowy; }
+    const TPodsumowanie& Podsumowanie() const { return podsumowanie; }
+    // The results file of the last run; empty when it wrote none.
+    const std::filesystem::path& PlikWynikow() const { return sciezkaWynikow; }
 
     // Send to each address once: an entry whose addresses were already sent
     // to in this run (compared as KluczOdbiorcy does) is skipped. Set by the
@@ -39,6 +74,37 @@ public:
     bool RazNaAdres = false;
 
 private:
+    // The checks before anything is touched; false after showing a message.
+    bool Sprawdz();
+    // Connect and sign in: the one place that opens a usable connection.
+    // False after its failure lines, with the connection closed again.
+    bool Polacz();
+    // One recipient line, start to end: its outcome as a value.
+    // i is the line's index (for a personal mailing's own texts).
+    TWynikDostawy Dostarcz(std::size_t i, const std::string& linia);
+    // Whether an earlier run of this mailing stopped before its end, and
+    // what the user wants then: fills pomin with the lines not to send
+    // again. False when the user cancels.
+    bool Wznow(const std::string& tresc, std::set<std::size_t>& pomin);
+    // Waits until doKiedy, handling input and flushing the results file;
+    // false as soon as a stop is requested.
+    bool Czekaj(TZegar::Chwila doKiedy);
+    // "14:35:07" for a moment that lies od from now.
+    std::string GodzinaZa(std::chrono::steady_clock::duration od);
+    // Opens the results file with the first row; false when there is none.
+    bool OtworzWyniki();
+    // Records the outcome of line nr (1-based) in the results file.
+    void Zapisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik);
+    void ZapiszWToku(std::size_t nr, const std::string& linia);
+    // The fixed line, then the reason in the server's words.
+    void Porazka(const char* linia, const TWynikDostawy& wynik);
+    void Status(const std::string& tekst);
+    // QUIT and close, with their status lines.
+    void Rozlacz();
+    // Lets the front end handle input when the last time is long enough ago.
+    void ObsluzZdarzenia(bool teraz = false);
+    // The tally of the run and where its results file is.
+    void PokazWyniki();
     // Appends this run's entry to Archiwum.txt; false when it cannot.
     bool DopiszDoArchiwum(const std::string& temat, const std::string& tresc);
 
@@ -50,5 +116,19 @@ private:
     const TDolaczData& dolacz;
     std::filesystem::path katalogProgramu;
     std::filesystem::path katalogArchiwum;
+    TZegar* zegar = &ZegarSystemowy();
+    TZatrzymanie zatrzymanie;
     bool trwa = false;
+    bool czas = false;   // time stamps, as the run found the setting at its start
+    std::string temat;   // this run's subject, for the results file's name
+    TPlikWynikow* wyniki = nullptr;   // this run's, while it lasts
+    std::filesystem::path sciezkaWynikow;
+    std::string nazwaWynikow;         // its name, Windows-1250
+    std::string odcisk;               // this mailing's fingerprint, part of the name
+    bool bladWynikow = false;         // the results file could not be opened
+    std::size_t biezacyNr = 0;        // the line whose message is on the way
+    const std::string* biezacaLinia = nullptr;
+    TPodsumowanie podsumowanie;
+    std::optional<TListyOsobiste> osobiste;   // a personal mailing's texts, for this run
+    TZegar::Chwila ostatnieZdarzenia{};
 };

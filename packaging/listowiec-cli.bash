@@ -3,7 +3,7 @@
 _listowiec_cli()
 {
     # Every option that `listowiec-cli --help` lists, in its order.
-    local options="--dir --body --subject --port --dry-run --preview --connections --help --version"
+    local options="--dir --body --subject --port --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
@@ -25,7 +25,7 @@ _listowiec_cli()
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --subject | --port | --preview | --connections)
+        --subject | --port | --preview | --connections | --timeout | --rate)
             COMPREPLY=()
             return ;;
     esac

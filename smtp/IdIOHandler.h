@@ -33,6 +33,10 @@ public:
     // One send: bytes accepted (possibly fewer), 0 when the peer closed, -1
     // on a failure (then LastError() tells which).
     virtual int32_t SendFrom(const void* buffer, int32_t length) = 0;
+    // The longest one send may wait for the peer to take bytes (ms, 0: no
+    // limit); a send that runs out fails with the time-out error (10060).
+    // Nothing in this base: an in-memory transport never waits.
+    virtual void SetSendTimeout(int32_t ms) { (void)ms; }
     // The socket error number of the last failed call (classic numbering,
     // see TIdStack). The base reads the thread's errno.
     virtual int32_t LastError();

@@ -1,6 +1,9 @@
 #include "smtp/IdIOHandlerSocket.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include "smtp/IdAntiFreeze.h"
 #include "smtp/IdStack.h"
@@ -102,7 +105,21 @@ int32_t TIdIOHandlerSocket::SendFrom(const void* buffer, int32_t length)
 {
     if (!IsActive())
         throw EIdClosedSocket();
-    return FBinding->Send(buffer, length);
+    const int32_t n = FBinding->Send(buffer, length);
+    // SO_SNDTIMEO ran out: the peer took nothing for that long.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        FBinding->LastError = Id_WSAETIMEDOUT;
+    return n;
+}
+
+void TIdIOHandlerSocket::SetSendTimeout(int32_t ms)
+{
+    if (!IsActive())
+        return;
+    timeval limit{};
+    limit.tv_sec = std::max(ms, 0) / 1000;
+    limit.tv_usec = (std::max(ms, 0) % 1000) * 1000;
+    ::setsockopt(FBinding->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
 int32_t TIdIOHandlerSocket::LastError()

@@ -73,6 +73,7 @@ public:
     bool WaitReadable(int32_t ms) override;
     int32_t ReceiveInto(void* buffer, int32_t length) override;
     int32_t SendFrom(const void* buffer, int32_t length) override;
+    void SetSendTimeout(int32_t ms) override;
     int32_t LastError() override;
 
     // The connect on a worker thread, bounded to t ms (-2: no limit), while

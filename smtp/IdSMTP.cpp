@@ -72,9 +72,13 @@ void TIdSMTP::OpenLink(int32_t timeout)
     // Checked before anything goes out: a line break would split the
     // greeting command in two.
     RefuseLineBreak(HeloName);
-    TIdMessageClient::OpenLink(timeout);
+    Expect(TSmtpWait::Connect);
+    WriteTimeout = Timeouts.For(TSmtpWait::Block);
+    TIdMessageClient::OpenLink(timeout == -1 ? Timeouts.For(TSmtpWait::Connect) : timeout);
     try {
+        Expect(TSmtpWait::Greeting);
         AwaitReply({220});
+        Expect(TSmtpWait::Hello);
         Mechanisms.clear();
         Extensions.clear();
         const std::string name = HeloName.empty() ? MachineHostName() : HeloName;
@@ -115,6 +119,12 @@ void TIdSMTP::CloseLink()
     SignedIn = false;
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void TIdSMTP::Expect(TSmtpWait wait)
+{
+    FWaiting = wait;
+    ReadTimeout = Timeouts.For(wait);
 }
 
 void TIdSMTP::CollectMechanisms()
@@ -177,6 +187,7 @@ bool TIdSMTP::SignIn()
     if (FAuthenticationType == atLogin) {
         // RFC 4954 and the LOGIN mechanism: both prompts are 334, success 235.
         // Base64 carries no line break, so neither text can end the line.
+        Expect(TSmtpWait::Auth);
         IssueCommand("AUTH LOGIN", int16_t(334));
         IssueCommand(TIdEncoder::EncodeText<TIdEncoderMIME>(Username), int16_t(334));
         IssueCommand(TIdEncoder::EncodeText<TIdEncoderMIME>(Password), int16_t(235));
@@ -194,21 +205,36 @@ void TIdSMTP::DeliverMessage(TIdMessage& message)
     RefuseLineBreaks(message.BccList);
 
     // Whatever an earlier, failed transaction left behind is dropped.
+    WriteTimeout = Timeouts.For(TSmtpWait::Block);
+    Expect(TSmtpWait::Reset);
     IssueCommand("RSET", int16_t(-1));
     if (FAuthenticationType != atNone && OffersMechanism(FAuthenticationType) && !SignedIn)
         SignIn();
     TIdSevenBitFallback sevenBit(*this, message);
+    Expect(TSmtpWait::Mail);
     IssueCommand("MAIL FROM:<" + message.From.Address + ">" + MailParameters(message), int16_t(250));
     // RFC 5321 4.1.1.3: 251 "will forward" is an acceptance as well.
     const TIdReplyCodes accepted{250, 251};
+    Expect(TSmtpWait::Rcpt);
     for (const TIdEMailAddressList* list : {&message.Recipients, &message.CCList, &message.BccList})
         for (int i = 0; i < list->Count(); ++i)
             IssueCommand("RCPT TO:<" + (*list)[i].Address + ">", accepted);
+    Expect(TSmtpWait::Data);
     IssueCommand("DATA", int16_t(354));
     message.ExtraHeaders.StoreValue("X-Mailer", MailAgent);
+    Expect(TSmtpWait::Block);
     TransmitMessage(message, false);
-    // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the message.
-    IssueCommand(".", int16_t(250));
+    // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the
+    // message. The text leaves completely before the wait for that reply
+    // starts, so that a failure from here on means the message may have
+    // been taken (the run then calls it in doubt) and one before it means
+    // it was not.
+    SendLine(".");
+    FlushOutput();
+    Expect(TSmtpWait::Final);
+    if (OnTextSent)
+        OnTextSent();
+    AwaitReply(TIdReplyCodes{250});
 }
 
 void TIdSMTP::ExpandAlias(const std::string& name)

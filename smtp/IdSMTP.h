@@ -17,12 +17,14 @@
 // class base64-encoded on the wire; it is never part of a status text or an
 // exception message.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "coders/IdException.h"
 #include "message/IdMessageClient.h"
 #include "smtp/IdAuthenticationType.h"
+#include "smtp/SmtpTimeouts.h"
 
 class TIdMessage;
 class TIdSMTP;
@@ -67,6 +69,15 @@ public:
     std::string MailAgent;
     // Name given with EHLO/HELO; empty: this machine's host name.
     std::string HeloName;
+    // The limit of every wait (connect, each reply, each send of the text).
+    TSmtpTimeouts Timeouts;
+    // Called when the whole text and its "." are with the socket, before
+    // the reply to "." is awaited: from then on the server may have the
+    // message whatever happens to the connection.
+    std::function<void()> OnTextSent;
+
+    // The wait in progress, or the last one when the last call raised.
+    TSmtpWait Waiting() const { return FWaiting; }
 
     TAuthenticationType AuthenticationType() const { return FAuthenticationType; }
     // atLogin needs the EHLO reply (it lists the mechanisms), so it also
@@ -77,7 +88,7 @@ public:
     void SetUseEhlo(bool value);
 
     // TCP open, then the 220 greeting and EHLO (HELO when EHLO is not
-    // answered with 250). A failure after the TCP open closes the connection
+    // answered with 250). timeout -1: Timeouts.For(TSmtpWait::Connect). A failure after the TCP open closes the connection
     // (with QUIT) and is raised again.
     void OpenLink(int32_t timeout = -1) override;
     // QUIT (when open; its reply is not read), then the socket is closed
@@ -113,8 +124,11 @@ protected:
     void CollectMechanisms();
     // Fills Extensions from the lines of LastReply after the first.
     void CollectExtensions();
+    // Sets what is awaited next and the read limit that goes with it.
+    void Expect(TSmtpWait wait);
 
 private:
+    TSmtpWait FWaiting = TSmtpWait::None;
     TAuthenticationType FAuthenticationType = atNone;
     bool FUseEhlo = true;
 };

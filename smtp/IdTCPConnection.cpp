@@ -79,6 +79,7 @@ void TIdTCPConnection::FireDisconnected()
 void TIdTCPConnection::ResetInput()
 {
     InputQueue.Clear();
+    FAppliedWriteTimeout = -1;   // a new connection has a new socket
     // Bytes meant for an earlier connection must never reach a new one.
     FOutput.clear();
     PeerClosed = false;
@@ -329,6 +330,10 @@ void TIdTCPConnection::SendNow(const char* data, std::size_t length)
     while (done < length) {
         const int32_t chunk = static_cast<int32_t>(std::min<std::size_t>(length - done, INT32_MAX));
         THandlerCall call(*this);
+        if (FAppliedWriteTimeout != WriteTimeout) {
+            call.Handler().SetSendTimeout(WriteTimeout);
+            FAppliedWriteTimeout = WriteTimeout;
+        }
         const int32_t n = call.Handler().SendFrom(data + done, chunk);
         // Read before the pump and the drop, which may change it.
         const int32_t error = n < 0 ? call.Handler().LastError() : 0;
@@ -358,15 +363,29 @@ void TIdTCPConnection::ReadReply()
 {
     // ReceiveLine sends the gathered output before it waits.
     std::vector<std::string> lines;
-    std::string line = ReceiveNonBlankLine(INT32_MAX);
-    lines.push_back(line);
+    std::size_t bytes = 0;
+    // Blank lines count as well: a server could send nothing else.
+    auto next = [&] {
+        std::string line;
+        do {
+            line = ReceiveLine();
+            bytes += line.size() + 2;   // its line end too: endless empty lines count
+            if (bytes > static_cast<std::size_t>(std::max<int32_t>(MaxReplyBytes, 0)))
+                throw EReplyTooLong();
+            line = std::string(TrimBlanks(line));
+        } while (line.empty());
+        if (lines.size() >= static_cast<std::size_t>(std::max<int32_t>(MaxReplyLines, 1)))
+            throw EReplyTooLong();
+        lines.push_back(line);
+        return line;
+    };
+    std::string line = next();
     if (line.size() > 3 && line[3] == '-') {
         // The last line starts "xyz " with the first line's code; letters in
         // a code are compared without regard to case, byte by byte.
         const std::string end = line.substr(0, 3) + " ";
         do {
-            line = ReceiveNonBlankLine(INT32_MAX);
-            lines.push_back(line);
+            line = next();
         } while (!(line.size() < 4 || SameTextAscii(std::string_view(line).substr(0, 4), end)));
     }
     LastReply.ParseLines(lines);

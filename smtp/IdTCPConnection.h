@@ -40,6 +40,10 @@ LW_DECLARE_EXCEPTION(EIdConnClosedGracefully, EIdSilentException, "Connection Cl
 LW_DECLARE_EXCEPTION(EIdNotConnected, EIdTCPConnectionError, "Not Connected")
 LW_DECLARE_EXCEPTION(EIdReadTimeout, EIdException, "Read Timeout")
 LW_DECLARE_EXCEPTION(EIdReadLnMaxLineLengthExceeded, EIdException, "Max line length exceeded.")
+// A reply longer than MaxReplyLines lines or MaxReplyBytes bytes: a server
+// that never ends its reply is a protocol error, not a reason to keep
+// collecting it.
+LW_DECLARE_EXCEPTION(EReplyTooLong, EIdException, "Reply too long.")
 
 // A reply whose code the command did not expect. The message is the reply's
 // text lines, each followed by CR LF.
@@ -77,6 +81,9 @@ public:
     TIdSimpleBuffer ChunkBuffer;     // filled by one receive call
     int32_t SendBufferSize = 32768;  // kept for the settings; not read on the send path
     int32_t OutputFlushSize = 262144; // gathered bytes beyond this are sent at once
+    int32_t MaxReplyLines = 1000;    // most lines of one reply
+    int32_t MaxReplyBytes = 65536;   // most bytes of one reply, line ends counted
+    int32_t WriteTimeout = 0;        // ms one send may wait for the peer; 0: no limit
 
     // The transport. SetIOHandler() first frees a handler the connection
     // owns; the new one is not owned. AdoptIOHandler() makes the connection
@@ -160,4 +167,5 @@ private:
     std::unique_ptr<TIdIOHandler> FRetiredHandler; // freed by CloseLink during a handler call
     int FHandlerCalls = 0;
     std::string FOutput;
+    int32_t FAppliedWriteTimeout = -1; // what the handler was last told; -1: not yet
 };

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -117,6 +118,53 @@ public:
     }
     std::string DataDluga() const override { return DoAnsi(::DataDluga()); }
     std::string CzasDlugi() const override { return DoAnsi(::CzasDlugi()); }
+    void ObsluzZdarzenia() override
+    {
+        // Against a fast server the network waits never go idle, so the
+        // pump would never run; this keeps the window (and "Przerwij")
+        // answering at the run's fixed intervals.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    void ZaproponujWyniki(const std::string& sciezka) override
+    {
+        const int odpowiedz = ZadajPytanie(
+            &okno, QStringLiteral("Listowiec"),
+            QStringLiteral("Nie wszyscy adresaci otrzymali wiadomość. Wynik każdego wiersza listy "
+                           "zapisano w pliku:\n%1\n\nOtworzyć ten plik?")
+                .arg(QFile::decodeName(QByteArray::fromStdString(sciezka))),
+            {QStringLiteral("&Otwórz"), QStringLiteral("&Nie")});
+        if (odpowiedz == 0)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(sciezka))));
+    }
+    TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override
+    {
+        const int odpowiedz = ZadajPytanie(
+            &okno, QStringLiteral("Listowiec"),
+            QStringLiteral("Poprzednia wysyłka tej wiadomości do tej samej listy została przerwana.\n"
+                           "Wiadomość otrzymało już %1 adresatów, pozostało %2.")
+                .arg(wyslano)
+                .arg(pozostalo),
+            {QStringLiteral("Tylko &pozostałym"), QStringLiteral("&Wszystkim od nowa"), QStringLiteral("&Anuluj")});
+        return odpowiedz == 0 ? TWznowienie::Reszta : odpowiedz == 1 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
+    }
+    bool ZapytajONiepewnych(const std::vector<std::string>& linie) override
+    {
+        // The connection broke after their message had left and before the
+        // server confirmed it: they may have it already.
+        QString lista;
+        for (std::size_t i = 0; i < linie.size() && i < 20; ++i)
+            lista += QStringLiteral("\n") + ZAnsi(linie[i]);
+        if (linie.size() > 20)
+            lista += QStringLiteral("\n…");
+        return ZadajPytanie(&okno, QStringLiteral("Listowiec"),
+                            QStringLiteral("Nie wiadomo, czy ci adresaci otrzymali wiadomość "
+                                           "(połączenie zerwało się przed potwierdzeniem):%1\n\n"
+                                           "Wysłać im ją ponownie?")
+                                .arg(lista),
+                            {QStringLiteral("&Tak"), QStringLiteral("&Nie")})
+               == 0;
+    }
     void OdtworzDzwiek(const std::string& sciezka) override
     {
         // A sound of the user's own beside the settings wins over the one
@@ -229,6 +277,9 @@ void TGlowna::UtworzKontrolki()
     Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Wyślij"), "mail-send", "wyslij");
     Podglad = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Podgląd"), "document-print-preview", "przegladaj",
                              QStringLiteral("Wiadomość, którą dostanie każdy z odbiorców"));
+    Przerwij = UtworzPrzycisk(GNarzedzia, QStringLiteral("P&rzerwij"), "process-stop", "anuluj",
+                              QStringLiteral("Zatrzymuje wysyłkę po bieżącej wiadomości"));
+    Przerwij->setEnabled(false);
     Konfiguracja = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Konfiguracja"), "preferences-system",
                                   "konfiguracja");
     Informacje = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Informacje"), "help-about", "informacje");
@@ -236,9 +287,9 @@ void TGlowna::UtworzKontrolki()
                            QStringLiteral("Pomoc (F1)"));
     Wyjscie = UtworzPrzycisk(GNarzedzia, QStringLiteral("W&yjście"), "application-exit", "wyjscie");
     auto* ukladNarzedzi = new QHBoxLayout(GNarzedzia);
-    for (QToolButton* przycisk : {Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie}) {
+    for (QToolButton* przycisk : {Wyslij, Przerwij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie}) {
         przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
-        if (przycisk != Wyslij)
+        if (przycisk != Wyslij && przycisk != Przerwij)
             ukladNarzedzi->addStretch(1);
         ukladNarzedzi->addWidget(przycisk);
     }
@@ -267,6 +318,7 @@ void TGlowna::UtworzKontrolki()
     };
     podlacz(Wyslij, &TGlowna::WyslijClick);
     podlacz(Podglad, &TGlowna::PodgladClick);
+    podlacz(Przerwij, &TGlowna::PrzerwijClick);
     podlacz(Konfiguracja, &TGlowna::KonfiguracjaClick);
     podlacz(Informacje, &TGlowna::InformacjeClick);
     podlacz(Pomoc, &TGlowna::PokazPomoc);
@@ -466,18 +518,23 @@ void TGlowna::WyslijClick()
     if (!ZgodaNaWysylke())
         return;
     // One run at a time: the button stays off until this one has ended, and
-    // the settings and the attachment cannot change under the run.
+    // the settings and the attachment cannot change under the run; only
+    // "Przerwij" is on while it lasts.
     struct TWlaczPrzyciski {
         QList<QToolButton*> przyciski;
+        QToolButton* przerwij;
         ~TWlaczPrzyciski()
         {
             for (QToolButton* przycisk : przyciski)
                 przycisk->setEnabled(true);
+            przerwij->setEnabled(false);
         }
-    } wlacz{{Wyslij, Konfiguracja, Zalacznik}};
+    } wlacz{{Wyslij, Konfiguracja, Zalacznik}, Przerwij};
     for (QToolButton* przycisk : wlacz.przyciski)
         przycisk->setEnabled(false);
+    Przerwij->setEnabled(true);
     Zamarzacz->Wznow();
+    Zamarzacz->UstawZatrzymanie(&wysylka->Zatrzymanie());
     try {
         wysylka->WyslijClick();
     } catch (...) {
@@ -592,6 +649,14 @@ bool TGlowna::ZgodaNaWysylke()
     return ZadajPytanie(this, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
                         {QStringLiteral("&Wyślij"), QStringLiteral("Anuluj")})
            == 0;
+}
+
+void TGlowna::PrzerwijClick()
+{
+    if (!wysylka || !wysylka->Trwa())
+        return;
+    wysylka->Zatrzymaj();
+    Przerwij->setEnabled(false);
 }
 
 void TGlowna::KonfiguracjaClick()

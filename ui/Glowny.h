@@ -56,6 +56,8 @@ public:
     void WyslijClick();
     // Opens the preview of the message each recipient will get.
     void PodgladClick();
+    // Stops the run in progress after the message in flight.
+    void PrzerwijClick();
     void KonfiguracjaClick();
     void InformacjeClick();
     void ZalacznikClick();
@@ -106,6 +108,7 @@ public:
     QGroupBox* GNarzedzia;
     QToolButton* Wyslij;
     QToolButton* Podglad;
+    QToolButton* Przerwij;   // enabled only while a run is going
     QToolButton* Konfiguracja;
     QToolButton* Informacje;
     QToolButton* Pomoc;

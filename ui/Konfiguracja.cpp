@@ -194,7 +194,7 @@ void TKonfig::UtworzKontrolki()
     ukladOpcji->addWidget(NaglowkiAntySpam);
     // One connection is what the program always used; more send faster
     // where the server allows them.
-    LPolaczenia = new QLabel(QStringLiteral("&Liczba połączeń z serwerem naraz:"), GPozostaleOpcje);
+    LPolaczenia = new QLabel(QStringLiteral("Liczba &połączeń z serwerem naraz:"), GPozostaleOpcje);
     Polaczenia = new QSpinBox(GPozostaleOpcje);
     Polaczenia->setRange(1, MaksPolaczen);
     LPolaczenia->setBuddy(Polaczenia);
@@ -203,6 +203,34 @@ void TKonfig::UtworzKontrolki()
     wierszPolaczen->addWidget(Polaczenia);
     wierszPolaczen->addStretch(1);
     ukladOpcji->addLayout(wierszPolaczen);
+    // No single wait on the server lasts longer than the limit; "bez limitu"
+    // keeps the waits RFC 5321 recommends (up to 10 minutes for the last one).
+    LLimitCzasu = new QLabel(QStringLiteral("&Limit czasu oczekiwania:"), GPozostaleOpcje);
+    LimitCzasu = new QSpinBox(GPozostaleOpcje);
+    LimitCzasu->setRange(0, 3600);
+    LimitCzasu->setSuffix(QStringLiteral(" s"));
+    LimitCzasu->setSpecialValueText(QStringLiteral("bez limitu"));
+    LLimitCzasu->setBuddy(LimitCzasu);
+    LPoOdrzuceniu = new QLabel(QStringLiteral("Po &odrzuceniu adresu:"), GPozostaleOpcje);
+    PoOdrzuceniu = new QComboBox(GPozostaleOpcje);
+    PoOdrzuceniu->addItems({QStringLiteral("przerwij"), QStringLiteral("pomiń i kontynuuj")});
+    LPoOdrzuceniu->setBuddy(PoOdrzuceniu);
+    // Providers cap how fast they take mail.
+    LTempo = new QLabel(QStringLiteral("&Tempo:"), GPozostaleOpcje);
+    Tempo = new QSpinBox(GPozostaleOpcje);
+    Tempo->setRange(0, 100000);
+    Tempo->setSuffix(QStringLiteral(" wiad./min"));
+    Tempo->setSpecialValueText(QStringLiteral("bez ograniczeń"));
+    LTempo->setBuddy(Tempo);
+    auto* siatkaWysylki = new QGridLayout;
+    siatkaWysylki->addWidget(LLimitCzasu, 0, 0);
+    siatkaWysylki->addWidget(LimitCzasu, 0, 1);
+    siatkaWysylki->addWidget(LPoOdrzuceniu, 1, 0);
+    siatkaWysylki->addWidget(PoOdrzuceniu, 1, 1);
+    siatkaWysylki->addWidget(LTempo, 2, 0);
+    siatkaWysylki->addWidget(Tempo, 2, 1);
+    siatkaWysylki->setColumnStretch(2, 1);
+    ukladOpcji->addLayout(siatkaWysylki);
     auto* stronaOpcji = new QVBoxLayout(StronaOpcji);
     stronaOpcji->addWidget(GPozostaleOpcje);
     stronaOpcji->addStretch(1);
@@ -224,7 +252,8 @@ void TKonfig::UtworzKontrolki()
     QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Uzytkownik,        Haslo,
                             Logowanie,    NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
                             DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
-                            Czas,         NaglowkiAntySpam, Polaczenia, OK,      Anuluj,   Zakladki->tabBar()};
+                            Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
+                            Tempo,        OK,            Anuluj,   Zakladki->tabBar()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
 
@@ -303,6 +332,13 @@ void TKonfig::DoKontrolek()
     Czas->setChecked(dane.Czas);
     NaglowkiAntySpam->setChecked(dane.NaglowkiAntySpam);
     Polaczenia->setValue(dane.Polaczenia);
+    LimitCzasu->setValue(dane.LimitCzasu);
+    // A first start (no settings file yet) proposes going on past refused
+    // addresses; a file without the key keeps stopping, as it always did.
+    std::error_code blad;
+    const bool pierwszyStart = !std::filesystem::exists(katalog / NazwaPlikuIni, blad);
+    PoOdrzuceniu->setCurrentIndex(dane.PomijajOdrzucone || pierwszyStart ? 1 : 0);
+    Tempo->setValue(dane.Tempo);
     DolaczajSygnature->setChecked(dane.DolaczajSygnature);
     UstawTekstEdytora(Sygnatura, ZAnsi(dane.Sygnatura));
 }
@@ -323,6 +359,9 @@ void TKonfig::ZKontrolek()
     dane.Czas = Czas->isChecked();
     dane.NaglowkiAntySpam = NaglowkiAntySpam->isChecked();
     dane.Polaczenia = Polaczenia->value();
+    dane.LimitCzasu = LimitCzasu->value();
+    dane.PomijajOdrzucone = PoOdrzuceniu->currentIndex() == 1;
+    dane.Tempo = Tempo->value();
     dane.DolaczajSygnature = DolaczajSygnature->isChecked();
     dane.Sygnatura = DoAnsi(TekstEdytora(Sygnatura));
 }

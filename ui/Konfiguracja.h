@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -79,6 +80,12 @@ public:
     QLabel* LPolaczenia;
     QSpinBox* Polaczenia;
     QCheckBox* NaglowkiAntySpam;
+    QLabel* LLimitCzasu;
+    QSpinBox* LimitCzasu;
+    QLabel* LPoOdrzuceniu;
+    QComboBox* PoOdrzuceniu;   // 0 przerwij, 1 pomiń i kontynuuj
+    QLabel* LTempo;
+    QSpinBox* Tempo;
     QToolButton* OK;
     QToolButton* Anuluj;
 

@@ -14,6 +14,6 @@ void TIdAntiFreeze::PumpMessages()
             dyspozytor->processEvents(QEventLoop::AllEvents);
         }
     }
-    if (przerwane)
+    if (przerwane || (zatrzymanie && zatrzymanie->Porzucic(std::chrono::steady_clock::now())))
         throw EIdPrzerwano();
 }

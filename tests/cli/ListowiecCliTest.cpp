@@ -8,11 +8,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "core/ZapisPliku.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/ScriptedServer.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +37,9 @@ struct TWynik {
 
 // Runs the program with a UTF-8 locale, the given standard input, and
 // standard output and error on pipes (so neither is a terminal).
-TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = {})
+// sygnaly: signals sent to the program, each after the given ms from the start.
+TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = {},
+               std::vector<std::pair<int, int>> sygnaly = {})
 {
     int we[2], wy[2], bl[2];
     if (::pipe(we) != 0 || ::pipe(wy) != 0 || ::pipe(bl) != 0)
@@ -66,6 +71,16 @@ TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = 
         throw std::runtime_error("write");
     ::close(we[1]);
 
+    std::thread nadawca([pid, sygnaly] {
+        for (const auto& [ms, numer] : sygnaly) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::kill(pid, numer);
+        }
+    });
+    struct TDolacz {
+        std::thread& t;
+        ~TDolacz() { t.join(); }
+    } dolacz{nadawca};
     TWynik wynik;
     pollfd fds[2] = {{wy[0], POLLIN, 0}, {bl[0], POLLIN, 0}};
     std::string* cele[2] = {&wynik.wyjscie, &wynik.bledy};
@@ -183,9 +198,11 @@ TEST_F(ListowiecCliTest, RefusedRecipientEndsWithStatusOne)
     TWynik w = Uruchom({"--dir", katalog.string(), "--port=" + std::to_string(serwer.Port())});
 
     EXPECT_EQ(w.kod, 1) << w.bledy;
-    const std::string oczekiwany_koniec = Wiersze({"Odbiorca nr 2  (zly@example.com)",
-                                                   "Nie udało się wysłać wiadomości poprawnie",
-                                                   "Trwa rozłączanie...", "Rozłączono poprawnie"});
+    const std::string oczekiwany_koniec =
+        Wiersze({"Odbiorca nr 2  (zly@example.com)", "Nie udało się wysłać wiadomości poprawnie",
+                 "Odpowiedź serwera: 550 5.1.1 Mailbox unavailable",
+                 "Wysłano: 1, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0"});
+    const std::string zamkniecie = Wiersze({"Trwa rozłączanie...", "Rozłączono poprawnie"});
     // Every line carries its time stamp: "[hh:mm:ss] ".
     std::string bezCzasu;
     std::size_t p = 0;
@@ -196,10 +213,49 @@ TEST_F(ListowiecCliTest, RefusedRecipientEndsWithStatusOne)
         bezCzasu += wiersz.substr(std::min<std::size_t>(11, wiersz.size())) + "\n";
         p = nl == std::string::npos ? w.wyjscie.size() : nl + 1;
     }
-    ASSERT_GE(bezCzasu.size(), oczekiwany_koniec.size());
-    EXPECT_EQ(bezCzasu.substr(bezCzasu.size() - oczekiwany_koniec.size()), oczekiwany_koniec);
+    // Between the tally and the closing lines: where the results file is.
+    ASSERT_NE(bezCzasu.find(oczekiwany_koniec + "Wyniki zapisano w pliku: " + katalog.string() + "/Wyniki "),
+              std::string::npos)
+        << bezCzasu;
+    ASSERT_GE(bezCzasu.size(), zamkniecie.size());
+    EXPECT_EQ(bezCzasu.substr(bezCzasu.size() - zamkniecie.size()), zamkniecie);
     EXPECT_EQ(serwer.Messages(1).size(), 1u);
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
+}
+
+TEST_F(ListowiecCliTest, CtrlCFinishesTheMessageInFlightThenSaysGoodbye)
+{
+    // The first Ctrl-C comes while the server thinks over the second
+    // message's RSET: that message still goes out whole, the third does not,
+    // QUIT is sent and the closing lines printed; the exit status is 130.
+    const std::vector<std::string> wiadomosc = {"C: MAIL FROM:*", "S: 250 ok", "C: RCPT TO:*", "S: 250 ok",
+                                                "C: DATA", "S: 354 go", "UNTIL: .", "S: 250 ok"};
+    ScriptedServer serwer(JoinScript({{"S: 220 hi", "C: EHLO *", "S: 250 ok", "C: RSET", "S: 250 ok"}, wiadomosc,
+                                      {"C: RSET", "SLEEP: 1500", "S: 250 ok"}, wiadomosc, {"C: QUIT"}}));
+    konfig.Logowanie = false;
+    Zapisz();
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << "a@example.com\r\nb@example.com\r\nc@example.com\r\n";
+    TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port())}, {}, {{700, SIGINT}});
+
+    EXPECT_EQ(w.kod, 130) << w.bledy;
+    EXPECT_NE(w.wyjscie.find(Wiersze({"Odbiorca nr 2  (b@example.com)", "Wiadomość została wysłana poprawnie",
+                                      "Wysyłkę przerwano na życzenie użytkownika"})),
+              std::string::npos)
+        << w.wyjscie;
+    const std::string koniec = Wiersze({"Trwa rozłączanie...", "Rozłączono poprawnie"});
+    ASSERT_GE(w.wyjscie.size(), koniec.size());
+    EXPECT_EQ(w.wyjscie.substr(w.wyjscie.size() - koniec.size()), koniec);
+    EXPECT_TRUE(serwer.WaitFinished());
+    EXPECT_EQ(serwer.Mismatches(), std::vector<std::string>{});
+
+    // A second Ctrl-C ends the program at once, even in a wait that would
+    // last a minute.
+    ScriptedServer milczacy({"SLEEP: 3000"});
+    const auto start = std::chrono::steady_clock::now();
+    w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(milczacy.Port()), "--timeout", "60"}, {},
+                {{300, SIGINT}, {200, SIGINT}});
+    EXPECT_EQ(w.kod, 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
@@ -460,6 +516,47 @@ TEST_F(ListowiecCliTest, DryRunAndPreviewConnectNowhere)
     EXPECT_EQ(w.bledy, "listowiec-cli: pola wiadomości nie dają się wypełnić:\n"
                        "  Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny\n");
     EXPECT_FALSE(fs::exists(proba / "0001.eml"));
+}
+
+TEST_F(ListowiecCliTest, KilledMidwayThenResumedEveryoneGetsOneMessage)
+{
+    std::vector<std::string> odrzucani;
+    std::string lista;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string adres = "o" + std::to_string(i) + "@example.com";
+        if (i % 200 == 3)
+            odrzucani.push_back(adres);
+        lista += adres + "\r\n";
+    }
+    AiosmtpdServer serwer({.login = "", .refuse = odrzucani});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    Zapisz();
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << lista;
+    const std::vector<std::string> wspolne = {"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
+                                              "--keep-going"};
+
+    // Ten a second, killed after two seconds: somewhere in the first tens.
+    std::vector<std::string> pierwszy = wspolne;
+    pierwszy.insert(pierwszy.end(), {"--rate", "600"});
+    TWynik w = Uruchom(pierwszy, {}, {{2000, SIGKILL}});
+    ASSERT_EQ(w.kod, 128 + SIGKILL);
+    const std::size_t przedZabiciem = serwer.Messages().size();
+    EXPECT_GT(przedZabiciem, 0u);
+    EXPECT_LT(przedZabiciem, 990u);
+
+    // The next run goes on where that one ended, and says so.
+    w = Uruchom(wspolne);
+    EXPECT_EQ(w.kod, 1) << "some addresses were refused";
+    EXPECT_NE(w.bledy.find("wznawiam przerwaną wysyłkę"), std::string::npos) << w.bledy;
+    std::map<std::string, int> ile;
+    for (const StoredMessage& m : serwer.Messages(995, 60000))
+        for (const std::string& r : m.rcptTos)
+            ++ile[r];
+    EXPECT_EQ(ile.size(), 995u);
+    for (const auto& [adres, n] : ile)
+        EXPECT_EQ(n, 1) << adres;
 }
 
 } // namespace

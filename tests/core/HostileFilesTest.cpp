@@ -119,6 +119,8 @@ protected:
     {
         TWidokRejestrujacy w;
         w.tresc = "Tre\x9C\xE6\r\n";
+        // The cases share one mailing: none takes up where another stopped.
+        w.wznowienie = TWidokWysylki::TWznowienie::Wszyscy;
         return w;
     }
     void Zapisz(const fs::path& plik, const std::string& bajty)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <netinet/in.h>
@@ -16,6 +18,7 @@
 
 #include "WysylkaTestowa.h"
 #include "core/KlientIdSMTP.h"
+#include "core/PlikWynikow.h"
 #include "core/Wiadomosc.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
@@ -144,6 +147,7 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
     const std::string nieWyslana = W1250("Nie udało się wysłać wiadomości poprawnie");
     const std::string rozlaczanie = W1250("Trwa rozłączanie...");
     const std::string rozlaczono = W1250("Rozłączono poprawnie");
+    const std::string podsumowanie = W1250("Wysłano: 1, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0");
     struct Przypadek {
         const char* nazwa;
         bool serwer;                 // false: nobody listens on the port
@@ -155,20 +159,23 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
     };
     std::vector<Przypadek> przypadki = {
         {"refused connection", false, "pass", "a@example.com\r\n",
-         Status({"Nie udało się nawiązać połączenia"}), {"pozycja 0"}, {}},
+         Status({"Nie udało się nawiązać połączenia", "Błąd połączenia: Socket Error # 10061 Connection refused."}),
+         {"pozycja 0"}, {}},
         {"refused login", true, "zle", "a@example.com\r\n",
          Status({"Połączenie nawiązane poprawnie", "Trwa autoryzacja...", "Autoryzacja nie powiodła się",
-                 "Trwa rozłączanie...", "Rozłączono poprawnie"}),
+                 "Odpowiedź serwera: 535 5.7.8 Authentication credentials invalid", "Trwa rozłączanie...",
+                 "Rozłączono poprawnie"}),
          {"pozycja 0"}, {}},
         {"refused recipient", true, "pass", "a@example.com\r\nzly@example.com\r\nc@example.com\r\n",
          {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
-          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana, rozlaczanie,
-          rozlaczono},
+          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana,
+          W1250("Odpowiedź serwera: 550 5.1.1 Mailbox unavailable"), podsumowanie, rozlaczanie, rozlaczono},
          {"pozycja 0", "maksimum 3", "pozycja 1"}, {{"a@example.com"}}},
         // No RCPT at all: the server refuses DATA.
         {"blank line", true, "pass", "a@example.com\r\n\r\nc@example.com\r\n",
          {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
-          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana, rozlaczanie, rozlaczono},
+          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana,
+          W1250("Odpowiedź serwera: 503 Error: need RCPT command"), podsumowanie, rozlaczanie, rozlaczono},
          {"pozycja 0", "maksimum 3", "pozycja 1"}, {{"a@example.com"}}},
     };
     for (Przypadek& p : przypadki) {
@@ -185,6 +192,8 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
         widok.zdarzenia.clear();
         Uruchom(p.serwer ? serwer.Port() : WolnyPort());
 
+        // The results file's line names the time; that it is there is enough.
+        std::erase_if(widok.status, [](const std::string& l) { return l.rfind("Wyniki zapisano w pliku: ", 0) == 0; });
         EXPECT_EQ(widok.status, p.status);
         EXPECT_EQ(Postep(), p.postep);
         if (p.serwer) {
@@ -241,6 +250,52 @@ TEST_F(WysylkaE2ETest, ParagraphWithoutLineBreaksInUtf8ArrivesWhole)
     ASSERT_EQ(v.Leaves.size(), 1u);
     EXPECT_EQ(v.Leaves[0].Charset, "UTF-8");
     EXPECT_EQ(v.Leaves[0].TextUtf8, akapit + "\r\n");
+
+TEST_F(WysylkaE2ETest, AThousandRecipientsSomeRefusedSomeDeferredEachGetsOneMessage)
+{
+    std::vector<std::string> odrzucani, odkladani;
+    std::string lista;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string adres = "o" + std::to_string(i) + "@example.com";
+        if (i % 100 == 7)
+            odrzucani.push_back(adres);
+        else if (i % 100 == 42)
+            odkladani.push_back(adres);
+        lista += adres + "\r\n";
+    }
+    AiosmtpdServer serwer({.login = "", .refuse = odrzucani, .defer = odkladani});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.PomijajOdrzucone = true;
+    konfig.Archiwum = false;
+    Lista(lista);
+    smtp.Port = serwer.Port();
+    TZegarTestowy zegar;   // the pauses before a new try cost no time
+    TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+    wysylka.UstawZegar(zegar);
+    wysylka.WyslijClick();
+
+    std::map<std::string, int> ile;
+    for (const StoredMessage& m : serwer.Messages(990, 60000))
+        for (const std::string& r : m.rcptTos)
+            ++ile[r];
+    EXPECT_EQ(ile.size(), 990u);
+    for (const auto& [adres, n] : ile)
+        EXPECT_EQ(n, 1) << adres;
+    for (const std::string& adres : odrzucani)
+        EXPECT_EQ(ile.count(adres), 0u) << adres;
+    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30) * static_cast<int>(odkladani.size()));
+
+    const auto losy = TPlikWynikow::Wczytaj(wysylka.PlikWynikow());
+    ASSERT_TRUE(losy);
+    std::size_t odrzucone = 0;
+    for (const auto& [nr, los] : *losy) {
+        const bool odrzucany = nr % 100 == 7;
+        EXPECT_EQ(los, odrzucany ? TLos::Odrzucono : TLos::Wyslano) << nr;
+        odrzucone += odrzucany;
+    }
+    EXPECT_EQ(losy->size(), 1000u);
+    EXPECT_EQ(odrzucone, odrzucani.size());
+    EXPECT_EQ(wysylka.Podsumowanie().Odrzucono, 10u);
 }
 
 } // namespace

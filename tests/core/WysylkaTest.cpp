@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
 #include "message/IdMessage.h"
+#include "smtp/IdTCPConnection.h"
 #include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +33,9 @@ public:
     bool logowanieZawodzi = false;
     bool zamkniecieZawodzi = false;
     int wysylkaZawodziNr = 0;            // 1-based; 0: never
+    std::map<int, std::pair<int, std::string>> odpowiedzi;   // delivery number: the server's refusal
+    TSmtpWait oczekiwanie = TSmtpWait::None;
+    TSmtpWait LastWait() const override { return oczekiwanie; }
     std::function<void()> przyOtwarciu;
     std::function<void(int)> przyWysylce;
     int wyslano = 0;
@@ -65,6 +72,14 @@ public:
             przyWysylce(wyslano);
         if (wyslano == wysylkaZawodziNr)
             throw EIdException("554 refused");
+        if (auto o = odpowiedzi.find(wyslano); o != odpowiedzi.end()) {
+            // Code 0: no answer to the final dot in time.
+            if (o->second.first == 0) {
+                oczekiwanie = TSmtpWait::Final;
+                throw EIdReadTimeout();
+            }
+            throw EIdProtocolReplyError(o->second.first, o->second.second);
+        }
     }
     void CloseLink() override
     {
@@ -93,7 +108,20 @@ protected:
         std::ofstream(katalog / "lista.txt", std::ios::binary) << bajty;
     }
     std::string Archiwum() const { return WczytajPlik(katalog / "Archiwum.txt").value_or("<brak>"); }
-    void Uruchom() { wysylka.WyslijClick(); }
+    void Uruchom()
+    {
+        wysylka.UstawZegar(zegar);
+        wysylka.WyslijClick();
+    }
+    // The deliveries of the last runs, in order.
+    std::vector<std::string> Dostawy() const
+    {
+        std::vector<std::string> d;
+        for (const std::string& w : klient.wywolania)
+            if (w.rfind("deliver", 0) == 0 || w.rfind("open", 0) == 0)
+                d.push_back(w);
+        return d;
+    }
 
     TKatalogTymczasowy tymczasowy{"lw-wysylka"};
     fs::path katalog = tymczasowy.Sciezka();   // before wysylka, which keeps a copy
@@ -102,6 +130,7 @@ protected:
     TGlownaData glowna;
     TDolaczData dolacz;
     TWidokRejestrujacy widok;
+    TZegarTestowy zegar;
     TKlientSkryptowy klient;
     TIdMessage list;
     TWysylka wysylka{widok, klient, list, konfig, glowna, dolacz, katalog, katalog};
@@ -190,7 +219,9 @@ TEST_F(WysylkaTest, ConnectionFailure)
 {
     klient.otwarcieZawodzi = true;
     Uruchom();
-    EXPECT_EQ(widok.status, Status({"Trwa łączenie...", "Nie udało się nawiązać połączenia"}));
+    // The failure line is followed by what went wrong.
+    EXPECT_EQ(widok.status,
+              Status({"Trwa łączenie...", "Nie udało się nawiązać połączenia", "Błąd: Connection refused"}));
     EXPECT_EQ(klient.wywolania.back(), "close");
     EXPECT_EQ(widok.zdarzenia.back(), "edytory+");
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
@@ -202,7 +233,7 @@ TEST_F(WysylkaTest, LoginFailure)
     klient.logowanieZawodzi = true;
     Uruchom();
     EXPECT_EQ(widok.status, Status({"Trwa łączenie...", "Połączenie nawiązane poprawnie",
-                                    "Trwa autoryzacja...", "Autoryzacja nie powiodła się",
+                                    "Trwa autoryzacja...", "Autoryzacja nie powiodła się", "Błąd: 535 no",
                                     "Trwa rozłączanie...", "Rozłączono poprawnie"}));
     EXPECT_EQ(klient.wyslano, 0);
     EXPECT_EQ(klient.wywolania.back(), "close");
@@ -218,14 +249,17 @@ TEST_F(WysylkaTest, SendFailureStopsAndKeepsProgress)
     oczekiwane.push_back(Odbiorca(1, "a@x.pl"));
     oczekiwane.push_back(W1250("Wiadomość została wysłana poprawnie"));
     oczekiwane.push_back(Odbiorca(2, "b@x.pl"));
-    for (auto t : Status({"Nie udało się wysłać wiadomości poprawnie", "Trwa rozłączanie...",
-                          "Rozłączono poprawnie"}))
+    for (auto t : Status({"Nie udało się wysłać wiadomości poprawnie", "Błąd: 554 refused",
+                          "Wysłano: 1, odrzucono: 0, odroczono: 1, niepewne: 0, pominięto: 0"}))
+        oczekiwane.push_back(t);
+    oczekiwane.push_back("Wyniki zapisano w pliku: " + wysylka.PlikWynikow().string());
+    for (auto t : Status({"Trwa rozłączanie...", "Rozłączono poprawnie"}))
         oczekiwane.push_back(t);
     EXPECT_EQ(widok.status, oczekiwane);
     EXPECT_EQ(klient.wyslano, 2);
     EXPECT_EQ(widok.zdarzenia,
               (std::vector<std::string>{"pozycja 0", "wyczysc", "edytory-", "fokus", "maksimum 3",
-                                        "pozycja 1", "edytory+"}));
+                                        "pozycja 1", "edytory+", "wyniki " + wysylka.PlikWynikow().string()}));
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
 }
 
@@ -346,6 +380,246 @@ TEST_F(WysylkaTest, MissingSoundIsSilent)
     for (const std::string& z : widok.zdarzenia)
         EXPECT_EQ(z.rfind("dzwiek", 0), std::string::npos);
     EXPECT_EQ(widok.status.size(), 10u);
+}
+
+// The results file's rows after its header, the time column cut off.
+std::vector<std::string> Wiersze(const fs::path& plik)
+{
+    std::vector<std::string> wynik;
+    const std::string tekst = WczytajPlik(plik).value_or("");
+    std::size_t p = tekst.find("\r\n");
+    EXPECT_EQ(tekst.substr(0, p), "nr,wiersz,wynik,kod,odpowiedz,czas");
+    while (p != std::string::npos && p + 2 < tekst.size()) {
+        const std::size_t k = tekst.find("\r\n", p + 2);
+        std::string w = tekst.substr(p + 2, k - p - 2);
+        wynik.push_back(w.substr(0, w.rfind(',')));
+        p = k;
+    }
+    return wynik;
+}
+
+TEST_F(WysylkaTest, PassingOverRefusalsRecordsEveryLine)
+{
+    konfig.PomijajOdrzucone = true;
+    Lista("a@x.pl\r\n\r\nzly@x.pl\r\nc@x.pl\r\n");
+    klient.odpowiedzi[2] = {550, "5.1.1 unknown, \"zly\"\r\n"};
+    Uruchom();
+
+    std::vector<std::string> oczekiwane = Status({"Trwa łączenie...", "Połączenie nawiązane poprawnie"});
+    for (const std::string& t :
+         {Odbiorca(1, "a@x.pl"), W1250("Wiadomość została wysłana poprawnie"), Odbiorca(2, ""),
+          W1250("Pominięto: wiersz nie zawiera adresu"), Odbiorca(3, "zly@x.pl"),
+          W1250("Nie udało się wysłać wiadomości poprawnie"), W1250("Odpowiedź serwera: 550 5.1.1 unknown, \"zly\""),
+          Odbiorca(4, "c@x.pl"), W1250("Wiadomość została wysłana poprawnie"),
+          W1250("Trwa dokonywanie wpisu do archiwum..."), W1250("Wpis wykonano poprawnie"),
+          W1250("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 1"),
+          "Wyniki zapisano w pliku: " + wysylka.PlikWynikow().string(), W1250("Trwa rozłączanie..."),
+          W1250("Rozłączono poprawnie")})
+        oczekiwane.push_back(t);
+    EXPECT_EQ(widok.status, oczekiwane);
+    EXPECT_EQ(wysylka.PlikWynikow().parent_path(), katalog);
+    EXPECT_EQ(klient.wyslano, 3) << "the blank line never reaches the server";
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
+              (std::vector<std::string>{"1,a@x.pl,wysłano,,", "2,,pominięto,,Pominięto: wiersz nie zawiera adresu",
+                                        "3,zly@x.pl,odrzucono,550,\"5.1.1 unknown, \"\"zly\"\"\"",
+                                        "4,c@x.pl,wysłano,,"}));
+    EXPECT_EQ(widok.Tylko({"wyniki"}), std::vector<std::string>{"wyniki " + wysylka.PlikWynikow().string()});
+    EXPECT_EQ(wysylka.Podsumowanie().Niedostarczone(), 1u);
+}
+
+TEST_F(WysylkaTest, StopFinishesTheMessageInFlight)
+{
+    Lista("a@x.pl\r\nb@x.pl\r\nc@x.pl\r\n");
+    klient.przyWysylce = [this](int n) {
+        if (n == 2)
+            wysylka.Zatrzymaj();
+    };
+    Uruchom();
+    EXPECT_EQ(klient.wyslano, 2);
+    ASSERT_GE(widok.status.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(widok.status.begin() + 5, widok.status.begin() + 9),
+              Status({"Wiadomość została wysłana poprawnie", "Wysyłkę przerwano na życzenie użytkownika",
+                      "Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów",
+                      "Wysłano: 2, odrzucono: 0, odroczono: 0, niepewne: 0, pominięto: 0"}));
+    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_TRUE(wysylka.Podsumowanie().Przerwano);
+    EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt")) << "a stopped run is not archived";
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()), (std::vector<std::string>{"1,a@x.pl,wysłano,,", "2,b@x.pl,wysłano,,"}));
+    EXPECT_EQ(widok.zdarzenia.back(), "wyniki " + wysylka.PlikWynikow().string());
+}
+
+TEST_F(WysylkaTest, AFullySuccessfulRunKeepsItsLinesAndStillRecords)
+{
+    Uruchom();
+    EXPECT_EQ(widok.status.size(), 10u);
+    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
+              (std::vector<std::string>{"1,a@example.com,wysłano,,", "2,Jan <b@example.com>,wysłano,,"}));
+    EXPECT_TRUE(widok.Tylko({"wyniki"}).empty());
+}
+
+TEST(PlikWynikow, ReadsBackTheLastFateOfEachLineAndSkipsACutRow)
+{
+    TKatalogTymczasowy tymczasowy{"lw-wyniki"};
+    const fs::path plik = tymczasowy.Sciezka() / "w.csv";
+    std::ofstream(plik, std::ios::binary) << "nr,wiersz,wynik,kod,odpowiedz,czas\r\n"
+                                             "1,\"a,\r\nb\",odroczono,451,x,t\r\n"
+                                             "2,b,wysłano,,,t\r\n"
+                                             "1,a,wysłano,,,t\r\n"
+                                             "3,c,niepewne,,,t\r\n"
+                                             "4,d,wysł";
+    const auto losy = TPlikWynikow::Wczytaj(plik);
+    ASSERT_TRUE(losy);
+    EXPECT_EQ(*losy, (std::map<std::size_t, TLos>{{1, TLos::Wyslano}, {2, TLos::Wyslano}, {3, TLos::WWatpliwosci}}));
+    EXPECT_EQ(PoleCsv("zwykłe"), "zwykłe");
+    EXPECT_EQ(PoleCsv("a\"b"), "\"a\"\"b\"");
+    const std::string nazwa = NazwaPlikuWynikow(W1250("Zebranie: ąę/../x*"), 0, "0123456789abcdef");
+    EXPECT_EQ(nazwa.substr(0, 7), "Wyniki ");
+    EXPECT_EQ(nazwa.substr(27), W1250("Zebranie_ ąę_.._x_ [0123456789abcdef].csv"));
+}
+
+TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
+{
+    konfig.PomijajOdrzucone = true;
+    Lista("a@x.pl\r\nb@x.pl\r\n");
+    klient.odpowiedzi[1] = {451, "4.7.1 greylisted\r\n"};
+    klient.odpowiedzi[2] = {421, "4.3.2 closing\r\n"};
+    Uruchom();
+
+    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [a@x.pl]", "deliver [a@x.pl]", "open -1",
+                                                   "deliver [a@x.pl]", "deliver [b@x.pl]"}));
+    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30 + 60));
+    // 1800000000 is 2027-01-15 08:00:00 UTC; the test's zone decides the hour.
+    const auto ponowna = std::count_if(widok.status.begin(), widok.status.end(), [](const std::string& l) {
+        return l.rfind(W1250("Ponowna próba za "), 0) == 0;
+    });
+    EXPECT_EQ(ponowna, 2);
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(), W1250("Odpowiedź serwera: 421 4.3.2 closing")),
+              widok.status.end());
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
+              (std::vector<std::string>{"1,a@x.pl,odroczono,451,4.7.1 greylisted",
+                                        "1,a@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,,",
+                                        "2,b@x.pl,wysłano,,"}));
+    EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 2u);
+    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+}
+
+TEST_F(WysylkaTest, DeferredAfterTheLastTryIsRecordedAndTheRunGoesOn)
+{
+    konfig.PomijajOdrzucone = true;
+    Lista("a@x.pl\r\nb@x.pl\r\n");
+    for (int n = 1; n <= 4; ++n)
+        klient.odpowiedzi[n] = {452, "4.5.3 too many\r\n"};
+    Uruchom();
+    EXPECT_EQ(klient.wyslano, 5);
+    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30 + 60 + 120));
+    EXPECT_EQ(wysylka.Podsumowanie().Odroczono, 1u);
+    EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 1u);
+}
+
+TEST_F(WysylkaTest, PaceLimitSpacesTheMessages)
+{
+    // 61 messages at 60 a minute: the last starts a minute after the first.
+    std::string lista;
+    for (int i = 0; i < 61; ++i)
+        lista += "o" + std::to_string(i) + "@x.pl\r\n";
+    Lista(lista);
+    konfig.Tempo = 60;
+    std::vector<std::chrono::milliseconds> starty;
+    klient.przyWysylce = [&](int) {
+        starty.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(zegar.teraz - zegar.start));
+    };
+    Uruchom();
+    ASSERT_EQ(starty.size(), 61u);
+    EXPECT_EQ(starty.front(), std::chrono::milliseconds(0));
+    // Within 5 % of the minute, and never two closer than the pace allows.
+    EXPECT_NEAR(static_cast<double>(starty.back().count()), 60000.0, 3000.0);
+    for (std::size_t i = 1; i < starty.size(); ++i)
+        EXPECT_GE((starty[i] - starty[i - 1]).count(), 999) << i;
+    EXPECT_EQ(widok.status[2].rfind(W1250("Tempo: 60 wiad./min, przewidywany koniec o "), 0), 0u) << widok.status[2];
+}
+
+TEST_F(WysylkaTest, AStoppedMailingResumesWithoutDuplicates)
+{
+    Lista("a@x.pl\r\nb@x.pl\r\nc@x.pl\r\nd@x.pl\r\n");
+    klient.przyWysylce = [this](int n) {
+        if (n == 2)
+            wysylka.Zatrzymaj();
+    };
+    Uruchom();
+    ASSERT_EQ(klient.wyslano, 2);
+    const fs::path plik = wysylka.PlikWynikow();
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
+                        W1250("Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów")),
+              widok.status.end());
+
+    // The same mailing again: only the rest, in the same results file.
+    klient.przyWysylce = nullptr;
+    klient.wywolania.clear();
+    Uruchom();
+    EXPECT_EQ(widok.Tylko({"wznowic"}), std::vector<std::string>{"wznowic 2/2"});
+    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [c@x.pl]", "deliver [d@x.pl]"}));
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
+                        W1250("Wznowienie przerwanej wysyłki: pominięto wiersze już obsłużone: 2")),
+              widok.status.end());
+    EXPECT_EQ(wysylka.PlikWynikow(), plik);
+    EXPECT_EQ(Wiersze(plik).size(), 4u);
+
+    // Finished: the next run sends to everyone and asks nothing.
+    klient.wywolania.clear();
+    widok.zdarzenia.clear();
+    Uruchom();
+    EXPECT_TRUE(widok.Tylko({"wznowic"}).empty());
+    EXPECT_EQ(Dostawy().size(), 5u);
+
+    // A changed message is another mailing: stopped after its first line,
+    // it leaves the first one alone.
+    klient.przyWysylce = [this, poczatek = klient.wyslano](int n) {
+        if (n == poczatek + 1)
+            wysylka.Zatrzymaj();
+    };
+    widok.tresc = "inna";
+    Uruchom();
+    widok.zdarzenia.clear();
+    widok.tresc = "x\r\n";
+    klient.przyWysylce = nullptr;
+    Uruchom();
+    EXPECT_TRUE(widok.Tylko({"wznowic"}).empty());
+
+    // "Wszystkim od nowa" and "Anuluj".
+    widok.tresc = "inna";
+    klient.wywolania.clear();
+    widok.wznowienie = TWidokWysylki::TWznowienie::Anuluj;
+    Uruchom();
+    EXPECT_TRUE(Dostawy().empty());
+    widok.wznowienie = TWidokWysylki::TWznowienie::Wszyscy;
+    Uruchom();
+    EXPECT_EQ(Dostawy().size(), 5u);
+}
+
+TEST_F(WysylkaTest, LinesInDoubtAreResentOnlyWhenTheUserSaysSo)
+{
+    konfig.PomijajOdrzucone = true;
+    Lista("a@x.pl\r\nb@x.pl\r\nc@x.pl\r\n");
+    klient.odpowiedzi[2] = {0, ""};   // no answer to the final dot
+    Uruchom();
+    EXPECT_EQ(wysylka.Podsumowanie().Niepewne, 1u);
+    EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 2u);
+    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [a@x.pl]", "deliver [b@x.pl]", "open -1",
+                                                   "deliver [c@x.pl]"}))
+        << "a connection left in an unknown state is replaced";
+
+    klient.odpowiedzi.clear();
+    klient.wywolania.clear();
+    Uruchom();
+    EXPECT_EQ(widok.Tylko({"wznowic", "niepewni"}),
+              (std::vector<std::string>{"wznowic 2/1", "niepewni [2  (b@x.pl)]"}));
+    EXPECT_EQ(Dostawy(), std::vector<std::string>{"open -1"});
+
+    widok.niepewnymPonownie = true;
+    klient.wywolania.clear();
+    Uruchom();
+    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [b@x.pl]"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "TekstTestowy.h"
 #include "core/Wiadomosc.h"
 #include "core/WidokWysylki.h"
+#include "core/Zegar.h"
 
 class TWidokRejestrujacy : public TWidokWysylki {
 public:
@@ -47,6 +48,22 @@ public:
     std::string DataDluga() const override { return "13 grudnia 2026"; }
     std::string CzasDlugi() const override { return "12:34:56"; }
     void OdtworzDzwiek(const std::string& sciezka) override { zdarzenia.push_back("dzwiek " + sciezka); }
+    void ZaproponujWyniki(const std::string& sciezka) override { zdarzenia.push_back("wyniki " + sciezka); }
+    TWznowienie wznowienie = TWznowienie::Reszta;   // the answer to the resume question
+    bool niepewnymPonownie = false;
+    TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override
+    {
+        zdarzenia.push_back("wznowic " + std::to_string(wyslano) + "/" + std::to_string(pozostalo));
+        return wznowienie;
+    }
+    bool ZapytajONiepewnych(const std::vector<std::string>& linie) override
+    {
+        std::string z = "niepewni";
+        for (const std::string& l : linie)
+            z += " [" + l + "]";
+        zdarzenia.push_back(z);
+        return niepewnymPonownie;
+    }
 
     // The events whose names start with one of these, in call order.
     std::vector<std::string> Tylko(std::initializer_list<std::string> nazwy) const
@@ -59,6 +76,24 @@ public:
                     break;
                 }
         return wynik;
+    }
+};
+
+// A clock whose sleeps cost no time: they move it on.
+class TZegarTestowy : public TZegar {
+public:
+    const Chwila start{std::chrono::hours(1000)};
+    Chwila teraz = start;
+    std::chrono::milliseconds przespano{0};
+    Chwila Teraz() override { return teraz; }
+    std::time_t Kalendarz() override
+    {
+        return 1800000000 + std::chrono::duration_cast<std::chrono::seconds>(teraz - start).count();
+    }
+    void Spij(std::chrono::milliseconds ms) override
+    {
+        teraz += ms;
+        przespano += ms;
     }
 };
 

@@ -112,10 +112,11 @@ const std::vector<Case> Cases = {
       "RAW1: 250 ok\r\n", "C: MAIL FROM:<ala@example.com>", "S1: 250 ok", "C: RCPT TO:<ola@example.com>",
       "S1: 251 fwd", "C: DATA", "S1: 354 go", "UNTIL: .", "S1: 250 ok", "C: QUIT"},
      Step::Deliver, Outcome::Fine, 0, true, true},
-    // A continuation line of 100,000 characters comes back in pieces under
-    // maSplit; the reply still ends at its "250 " line.
+    // A continuation line of 60,000 characters comes back in pieces under
+    // maSplit; the reply still ends at its "250 " line. (Past 64 KB a whole
+    // reply is refused as too long.)
     {"LongContinuationLineSplit",
-     {"S: 220 hi", "C: EHLO klient", "S: 250-" + Long, "S: 250 AUTH LOGIN", "C: RSET", "S: 250 ok",
+     {"S: 220 hi", "C: EHLO klient", "S: 250-" + Long.substr(0, 60000), "S: 250 AUTH LOGIN", "C: RSET", "S: 250 ok",
       "C: MAIL FROM:<ala@example.com>", "S: 250 ok", "C: RCPT TO:<ola@example.com>", "S: 250 ok", "C: DATA",
       "S: 354 go", "UNTIL: .", "S: 250 ok", "C: QUIT"},
      Step::Deliver, Outcome::Fine, 0, true, true},

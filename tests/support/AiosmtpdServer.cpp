@@ -72,6 +72,10 @@ bool AiosmtpdServer::Start()
         args.push_back("--login");
         args.push_back(options.login);
     }
+    for (const auto& d : options.defer) {
+        args.push_back("--defer");
+        args.push_back(d);
+    }
     for (const auto& r : options.refuse) {
         args.push_back("--refuse");
         args.push_back(r);

@@ -18,6 +18,7 @@
 struct AiosmtpdOptions {
     std::string login;                  // "user:password" enables AUTH LOGIN; empty: no AUTH
     std::vector<std::string> refuse;    // recipients answered with 550
+    std::vector<std::string> defer;     // recipients answered with 451 once, then accepted
 };
 
 struct StoredMessage {

@@ -27,15 +27,19 @@ def free_port():
 
 
 class Store:
-    def __init__(self, directory, refuse):
+    def __init__(self, directory, refuse, defer):
         self.directory = directory
         self.refuse = {r.lower() for r in refuse}
+        self.defer = {d.lower() for d in defer}   # answered 451 once, then taken
         self.count = 0
         self.lock = threading.Lock()
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refuse:
             return "550 5.1.1 Mailbox unavailable"
+        if address.lower() in self.defer:
+            self.defer.discard(address.lower())
+            return "451 4.7.1 Greylisted, try again later"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -65,6 +69,8 @@ def main():
     parser.add_argument("--login", help="user:password that AUTH LOGIN accepts")
     parser.add_argument("--refuse", action="append", default=[],
                         help="recipient address answered with 550")
+    parser.add_argument("--defer", action="append", default=[],
+                        help="recipient address answered with 451 the first time")
     args = parser.parse_args()
 
     kwargs = {}
@@ -83,7 +89,7 @@ def main():
         kwargs.update(authenticator=authenticator, auth_require_tls=False)
 
     port = free_port()
-    controller = Controller(Store(args.store, args.refuse), hostname="127.0.0.1",
+    controller = Controller(Store(args.store, args.refuse, args.defer), hostname="127.0.0.1",
                             port=port, **kwargs)
     controller.start()
     tmp = args.port_file + ".tmp"

@@ -133,7 +133,8 @@ private slots:
         QVERIFY(zamykano);
         QVERIFY(!okno.TrwaWysylka());
         QVERIFY(!okno.isVisible());
-        QCOMPARE(Linie(okno.Stan).last(), QStringLiteral("Nie udało się nawiązać połączenia"));
+        // The failure line, then what cut the wait short.
+        QVERIFY(Linie(okno.Stan).contains(QStringLiteral("Nie udało się nawiązać połączenia")));
         QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini"))).contains("Temat=Przerwana\r\n"));
     }
 };

@@ -1,0 +1,86 @@
+// "Przerwij" in the middle of a run of 20,000 against a local server that
+// answers at once: the run stops within a quarter of a second, and the
+// window's event loop never goes that long without handling input.
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "Program.h"
+#include "Rejestrator.h"
+#include "smtp/IdSMTP.h"
+#include "support/SzybkiSerwer.h"
+
+class PrzerwijTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void przerwijWTrakcieSzybkiejWysylki()
+    {
+        SzybkiSerwer serwer;
+        QVERIFY(serwer.Port() != 0);
+        QTemporaryDir katalog;
+        QByteArray adresy;
+        for (int i = 0; i < 20000; ++i)
+            adresy += "osoba" + QByteArray::number(i) + "@example.org\r\n";
+        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
+        Zapisz(plikAdresow, adresy);
+        Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
+               "[Pola]\r\nOdAdres=jan@example.org\r\nSerwer=127.0.0.1\r\nNazwaPliku=" + plikAdresow.toLocal8Bit()
+                   + "\r\n[Ustawienia]\r\nDzwiek=0\r\nArchiwum=0\r\n");
+        TRejestrator rejestrator;
+        rejestrator.odpowiedz = 1;   // do not open the results file
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.Poczta->Port = serwer.Port();
+        okno.show();
+
+        // A timer that notes how late it fires: the longest gap between two
+        // of its runs is the longest the event loop went without input.
+        QElapsedTimer zegar;
+        qint64 poprzedni = -1;
+        qint64 najdluzszaPrzerwa = 0;
+        QTimer tykanie;
+        tykanie.setInterval(5);
+        connect(&tykanie, &QTimer::timeout, &okno, [&] {
+            const qint64 teraz = zegar.elapsed();
+            if (poprzedni >= 0)
+                najdluzszaPrzerwa = qMax(najdluzszaPrzerwa, teraz - poprzedni);
+            poprzedni = teraz;
+        });
+        qint64 nacisniety = -1;
+        int wyslaneDoNacisniecia = 0;
+        QTimer::singleShot(400, &okno, [&] {
+            wyslaneDoNacisniecia = serwer.Wiadomosci();
+            nacisniety = zegar.elapsed();
+            okno.Przerwij->click();
+        });
+        zegar.start();
+        tykanie.start();
+        okno.Wyslij->click();   // returns when the run has ended
+        const qint64 koniec = zegar.elapsed();
+        tykanie.stop();
+
+        QVERIFY2(nacisniety >= 0, "the button was pressed during the run");
+        QVERIFY2(wyslaneDoNacisniecia > 0, "the run was under way");
+        QVERIFY2(serwer.Wiadomosci() < 20000, "the run stopped before its end");
+        QVERIFY2(koniec - nacisniety < 250, qPrintable(QStringLiteral("stopped after %1 ms").arg(koniec - nacisniety)));
+        QVERIFY2(najdluzszaPrzerwa < 250, qPrintable(QStringLiteral("input waited %1 ms").arg(najdluzszaPrzerwa)));
+
+        QStringList linie;
+        for (int i = 0; i < okno.Stan->count(); ++i)
+            linie << okno.Stan->item(i)->text();
+        QVERIFY(linie.contains(QStringLiteral("Wysyłkę przerwano na życzenie użytkownika")));
+        QVERIFY(linie.contains(QStringLiteral("Rozłączono poprawnie")));
+        QVERIFY(okno.Wyslij->isEnabled());
+        QVERIFY(!okno.Przerwij->isEnabled());
+        // The window offered the results file.
+        QCOMPARE(rejestrator.pytania.size(), 1);
+    }
+};
+
+QTEST_MAIN(PrzerwijTest)
+#include "PrzerwijTest.moc"
