@@ -290,7 +290,8 @@ bool TWysylka::Wznow(const std::string& tresc, std::set<std::size_t>& pomin)
     odcisk = OdciskWysylki(konfig.OdAdres, temat, tresc, dolacz, konfig.NazwaPliku, lista.Bajty);
     // The entries addressed: the lines of a plain list, a table's address cells.
     std::vector<std::string> linie;
-    for (const TOdbiorca& odbiorca : TOdbiorcy::ZPliku(lista.Bajty).Wiersze())
+    const TOdbiorcy tabela = TOdbiorcy::ZPliku(lista.Bajty);   // kept: Wiersze() refers into it
+    for (const TOdbiorca& odbiorca : tabela.Wiersze())
         linie.push_back(odbiorca.Wpis);
     std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, linie.size());
     if (!stan)
