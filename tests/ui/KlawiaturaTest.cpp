@@ -89,8 +89,8 @@ private slots:
                                   k.Sygnatura, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
         k.Zakladki->setCurrentWidget(k.StronaOpcji);
         QCOMPARE(KolejnoscTab(&k, k.Dzwiek),
-                 (QList<QWidget*>{k.Dzwiek, k.Archiwum, k.Czas, k.NaglowkiAntySpam, k.Polaczenia, k.OK,
-                                  k.Anuluj, k.Zakladki->tabBar()}));
+                 (QList<QWidget*>{k.Dzwiek, k.Archiwum, k.Czas, k.NaglowkiAntySpam, k.Polaczenia, k.LimitCzasu,
+                                  k.PoOdrzuceniu, k.Tempo, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
         k.Zamknij();
 
         TDolacz& d = *program.dolacz;
