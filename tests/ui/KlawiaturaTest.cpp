@@ -1,8 +1,6 @@
 // Keyboard use of every window: Tab order, Alt+letter keys, Enter, Escape
 // and the title bar's close button in the dialogs, F1 for the help.
 
-#include <QComboBox>
-#include <QSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
