@@ -250,6 +250,7 @@ TEST_F(WysylkaE2ETest, ParagraphWithoutLineBreaksInUtf8ArrivesWhole)
     ASSERT_EQ(v.Leaves.size(), 1u);
     EXPECT_EQ(v.Leaves[0].Charset, "UTF-8");
     EXPECT_EQ(v.Leaves[0].TextUtf8, akapit + "\r\n");
+}
 
 TEST_F(WysylkaE2ETest, AThousandRecipientsSomeRefusedSomeDeferredEachGetsOneMessage)
 {
