@@ -2,6 +2,7 @@
 
 #include "cli/TekstCli.h"
 #include "core/Ustawienia.h"
+#include "smtp/CertyfikatTLS.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
         }
         if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
             && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections" && opcja != "--timeout"
-            && opcja != "--rate")
+            && opcja != "--rate" && opcja != "--security" && opcja != "--trust-fingerprint")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -122,6 +123,21 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             if (!limit)
                 return Blad(TekstCli::ZlyLimitCzasu, *wartosc);
             wynik.LimitCzasu = *limit;
+        } else if (opcja == "--security") {
+            const std::string& w = *wartosc;
+            if (w == "none")
+                wynik.Bezpieczenstwo = TBezpieczenstwo::Brak;
+            else if (w == "starttls")
+                wynik.Bezpieczenstwo = TBezpieczenstwo::StartTls;
+            else if (w == "tls")
+                wynik.Bezpieczenstwo = TBezpieczenstwo::Tls;
+            else
+                return Blad(TekstCli::ZlyTrybBezpieczenstwa, w);
+        } else if (opcja == "--trust-fingerprint") {
+            std::string odcisk = NormalnyOdcisk(*wartosc);
+            if (odcisk.empty())
+                return Blad(TekstCli::ZlyOdcisk, *wartosc);
+            wynik.ZaufanyOdcisk = odcisk;
         } else {
             std::optional<int> port = Liczba(*wartosc, 1, 65535);
             if (!port)

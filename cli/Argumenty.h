@@ -4,6 +4,7 @@
 //                 [--dry-run DIR] [--preview N] [--connections N]
 //                 [--timeout SECONDS] [--keep-going] [--rate N] [--all]
 //                 [--resend-in-doubt]
+//                 [--security none|starttls|tls] [--trust-fingerprint SHA256]
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
@@ -13,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "core/UstawieniaPolaczenia.h"
+
 struct TArgumentyCli {
     bool Pomoc = false;
     bool Wersja = false;
     std::optional<std::string> Katalog;   // bytes as given
     std::optional<std::string> Tresc;     // a file path, or "-" for standard input
     std::optional<std::string> Temat;     // in the terminal's encoding
-    int Port = 25;
     std::optional<std::string> KatalogProby;   // --dry-run: write the messages here, send nothing
     std::optional<std::size_t> Podglad;        // --preview: print recipient N's message (1-based)
     std::optional<int> Polaczenia;             // --connections: connections at once, else the setting's
@@ -28,6 +30,9 @@ struct TArgumentyCli {
     std::optional<int> Tempo;             // messages a minute, 0-100000; unset: the INI's
     bool Wszyscy = false;                 // never resume: send to every line again
     bool NiepewnymPonownie = false;       // on resuming, send again to lines left in doubt
+    std::optional<int> Port;              // over the INI's port (25 when neither)
+    std::optional<TBezpieczenstwo> Bezpieczenstwo;
+    std::optional<std::string> ZaufanyOdcisk;   // normalised "AB:CD:..."
 };
 
 // Why a command line was refused: a Windows-1250 text and the offending

@@ -20,6 +20,13 @@ inline constexpr const char* Uzycie =
     "                   \x84-\x94 czyta j\xB9 ze standardowego wej\x9C" "cia (domy\x9Clnie pusta)\n"
     "  --subject TEKST  temat wiadomo\x9C" "ci (domy\x9Clnie Temat z sekcji Glowna pliku INI)\n"
     "  --port N         port serwera SMTP, od 1 do 65535 (domy\x9Clnie 25)\n"
+    "                   (bez tej opcji: Port z sekcji Polaczenie pliku INI)\n"
+    "  --security TRYB  none, starttls lub tls: bez szyfrowania, STARTTLS (zwykle\n"
+    "                   port 587) albo TLS od pierwszego bajtu (zwykle port 465);\n"
+    "                   bez --port i bez portu w pliku INI - zwyk\xB3y port trybu\n"
+    "  --trust-fingerprint SHA256\n"
+    "                   ufa certyfikatowi serwera o tym odcisku SHA-256 mimo\n"
+    "                   nieudanego sprawdzenia (tylko dla tego serwera i portu)\n"
     "  --dry-run KATALOG\n"
     "                   zapisuje ka\xBF" "d\xB9 wiadomo\x9C\xE6 jako plik 0001.eml, 0002.eml...\n"
     "                   w KATALOGU zamiast j\xB9 wys\xB3" "a\xE6 (z niczym si\xEA nie \xB3\xB9" "czy)\n"
@@ -134,4 +141,10 @@ inline constexpr const char* Niepewni =
 // tych adresatów wiadomość mogła już dotrzeć; wysyłam ponownie:
 inline constexpr const char* Niepewni2 =
     "tych adresat\xF3w wiadomo\x9C\xE6 mog\xB3" "a ju\xBF dotrze\xE6; wysy\xB3" "am ponownie:";
+// --security przyjmuje none, starttls lub tls: 
+inline constexpr const char* ZlyTrybBezpieczenstwa =
+    "--security przyjmuje none, starttls lub tls: ";
+// odcisk SHA-256 to 32 bajty szesnastkowo (AB:CD:... lub ABCD...):
+inline constexpr const char* ZlyOdcisk =
+    "odcisk SHA-256 to 32 bajty szesnastkowo (AB:CD:... lub ABCD...):";
 } // namespace TekstCli

@@ -233,8 +233,18 @@ int main(int argc, char** argv)
         tresc = TekstZPliku(tekst.Tekst);
     }
 
-    // Read once; nothing here is ever written back.
+    // Read once; nothing here is ever written back. The command line's
+    // connection options go over the file's.
     TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
+    if (argumenty.Bezpieczenstwo) {
+        konfig.Bezpieczenstwo = *argumenty.Bezpieczenstwo;
+        if (konfig.Port == 0)
+            konfig.Port = ZwyklyPort(konfig.Bezpieczenstwo);
+    }
+    if (argumenty.Port)
+        konfig.Port = *argumenty.Port;
+    if (argumenty.ZaufanyOdcisk)
+        konfig.Zaufany = {konfig.Serwer, konfig.Port > 0 ? konfig.Port : 25, *argumenty.ZaufanyOdcisk};
     if (argumenty.Polaczenia)
         konfig.Polaczenia = *argumenty.Polaczenia;
     if (argumenty.LimitCzasu)
@@ -282,7 +292,7 @@ int main(int argc, char** argv)
     widok.Wszyscy = argumenty.Wszyscy;
     widok.NiepewnymPonownie = argumenty.NiepewnymPonownie;
     TIdSMTP poczta;
-    UstawPoczteProgramu(poczta, argumenty.Port);
+    UstawPoczteProgramu(poczta);
     TKlientIdSMTP klient(poczta);
     TIdMessage list;
     TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalogDzwieku, katalogUstawien);

@@ -3,8 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <memory>
 
 #include "smtp/IdSMTP.h"
+#include "smtp/PolaczenieTLS.h"
+#include "smtp/StartTls.h"
+
+namespace {
+
+// The TLS handler the client is using right now, if any.
+TPolaczenieTLS* HandlerTLS(TIdSMTP& smtp)
+{
+    return dynamic_cast<TPolaczenieTLS*>(smtp.IOHandler());
+}
+
+} // namespace
 
 void UstawPoczteProgramu(TIdSMTP& smtp, int port)
 {
@@ -45,11 +58,67 @@ void TKlientIdSMTP::SetAuthenticationType(TAuthenticationType type)
     smtp.SetAuthenticationType(type);
 }
 
+void TKlientIdSMTP::SetConnection(int port, TBezpieczenstwo security, const TZaufanyCertyfikat& trusted)
+{
+    if (port > 0)
+        smtp.Port = port;
+    bezpieczenstwo = security;
+    zaufany = trusted;
+}
+
+std::string TKlientIdSMTP::Host() const
+{
+    return smtp.Host;
+}
+
+int TKlientIdSMTP::Port() const
+{
+    return smtp.Port;
+}
+
 void TKlientIdSMTP::OpenLink(int timeout)
 {
+    // A TLS handler left from an earlier run never serves a new one.
+    if (smtp.OwnsHandler() && HandlerTLS(smtp) && !smtp.IOHandler()->IsActive())
+        smtp.SetIOHandler(nullptr);
+    if (bezpieczenstwo != TBezpieczenstwo::Brak && !smtp.IOHandler()) {
+        auto tls = std::make_unique<TPolaczenieTLS>();
+        tls->NazwaSerwera = smtp.Host;
+        tls->OdRazu = (bezpieczenstwo == TBezpieczenstwo::Tls);
+        if (!zaufany.Odcisk.empty() && zaufany.Serwer == smtp.Host && zaufany.Port == smtp.Port)
+            tls->ZaufanyOdcisk = NormalnyOdcisk(zaufany.Odcisk);
+        tls->LimitUzgadniania = smtp.ReadTimeout > 0 ? smtp.ReadTimeout : 120000;
+        // As for the plain handler the client makes itself: the handler's
+        // reports reach the client's OnStatus with the client as sender.
+        tls->OnStatus = [this](TIdComponent&, TIdStatus status, const std::string& text) {
+            if (smtp.OnStatus)
+                smtp.OnStatus(smtp, status, text);
+        };
+        smtp.AdoptIOHandler(std::move(tls));
+    }
     smtp.OpenLink(timeout);
     // A new connection: what its EHLO offers, no failure of an earlier one.
     nadawca.Start();
+}
+
+void TKlientIdSMTP::StartTls()
+{
+    TPolaczenieTLS* tls = HandlerTLS(smtp);
+    if (tls == nullptr) {
+        // Never in clear: a connection without the TLS handler cannot be
+        // secured, so it goes.
+        smtp.DropSocket();
+        throw EBladTLS("No TLS handler on this connection.");
+    }
+    WlaczStartTls(smtp, *tls);
+}
+
+TStanSzyfrowania TKlientIdSMTP::StanSzyfrowania() const
+{
+    TPolaczenieTLS* tls = HandlerTLS(smtp);
+    if (tls == nullptr || !tls->Szyfrowane())
+        return {};
+    return {true, tls->Protokol(), tls->Szyfr(), tls->Certyfikat(), tls->PrzyjetyPrzezOdcisk()};
 }
 
 void TKlientIdSMTP::SignIn()

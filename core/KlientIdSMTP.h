@@ -31,7 +31,15 @@ public:
     void SetUsername(const std::string& username) override;
     void SetPassword(const std::string& password) override;
     void SetAuthenticationType(TAuthenticationType type) override;
+    void SetConnection(int port, TBezpieczenstwo security, const TZaufanyCertyfikat& trusted) override;
+    std::string Host() const override;
+    int Port() const override;
+    // With a security mode, the client gets a fresh TLS handler for each
+    // connection; the handshake has the connection's read time limit (or
+    // the connect default, 120 s, when there is none).
     void OpenLink(int timeout = -1) override;
+    void StartTls() override;
+    TStanSzyfrowania StanSzyfrowania() const override;
     // Sends AUTH LOGIN for atLogin whatever the server announced; a refusal
     // at any step raises.
     void SignIn() override;
@@ -58,4 +66,6 @@ private:
     std::unique_ptr<TIdSMTP> wlasny;
     TIdSMTP& smtp;
     TPipelinedSender nadawca;
+    TBezpieczenstwo bezpieczenstwo = TBezpieczenstwo::Brak;
+    TZaufanyCertyfikat zaufany;
 };

@@ -12,12 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "core/UstawieniaPolaczenia.h"
+#include "smtp/CertyfikatTLS.h"
 #include "smtp/DeliveryOutcome.h"
 #include "core/WynikDostawy.h"
 #include "smtp/IdAuthenticationType.h"
 #include "smtp/SmtpTimeouts.h"
 
 class TIdMessage;
+
+// What an encrypted connection ended up with, for the status lines.
+struct TStanSzyfrowania {
+    bool Szyfrowane = false;
+    std::string Protokol;          // "TLSv1.3"
+    std::string Szyfr;             // "TLS_AES_256_GCM_SHA384"
+    TCertyfikatSerwera Certyfikat;
+    bool PrzyjetyPrzezOdcisk = false;  // accepted only as the trusted one
+};
 
 class TKlientPoczty {
 public:
@@ -28,10 +39,27 @@ public:
     virtual void SetPassword(const std::string& password) = 0;
     virtual void SetAuthenticationType(TAuthenticationType type) = 0;
 
+    // For the next OpenLink: the port (0 keeps the client's own), the
+    // security and the one certificate trusted beyond the check (used only
+    // when its server and port are those of the connection). The defaults
+    // here connect in clear as the program always did.
+    virtual void SetConnection(int port, TBezpieczenstwo security, const TZaufanyCertyfikat& trusted)
+    {
+        (void)port, (void)security, (void)trusted;
+    }
+    virtual std::string Host() const { return {}; }
+    virtual int Port() const { return 0; }
+
     // Connects to Host on the client's port and completes the greeting and
     // the EHLO/HELO exchange. -1 asks for the default time limit. When it
     // raises, whatever it opened has been closed again.
     virtual void OpenLink(int timeout = -1) = 0;
+    // STARTTLS (RFC 3207), the handshake and EHLO again. Raises when the
+    // server does not offer it or the handshake fails; the connection is
+    // then closed without another command.
+    virtual void StartTls() {}
+    virtual TStanSzyfrowania StanSzyfrowania() const { return {}; }
+
     // Signs in the way AuthenticationType names (AUTH LOGIN for atLogin).
     virtual void SignIn() = 0;
     // One mail transaction to every address of message.Recipients. May be

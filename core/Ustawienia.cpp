@@ -165,6 +165,16 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.Tempo = std::max(ini.ReadInteger("Ustawienia", "Tempo", 0), 0);
     d.DolaczajSygnature = ini.ReadBool("Sygnatura", "DolaczajSygnature", false);
     d.Sygnatura = OdkodujSygnature(ini.ReadString("Sygnatura", "Tresc", ""));
+    const std::string bezpieczenstwo = ini.ReadString("Polaczenie", "Bezpieczenstwo", "");
+    d.ZUstawienStarych = bezpieczenstwo.empty();
+    if (!CzytajBezpieczenstwo(bezpieczenstwo, d.Bezpieczenstwo))
+        d.Bezpieczenstwo = TBezpieczenstwo::Brak;
+    const int port = ini.ReadInteger("Polaczenie", "Port", 0);
+    d.Port = (port >= 1 && port <= 65535) ? port : 0;
+    d.Zaufany.Serwer = ini.ReadString("Polaczenie", "ZaufanySerwer", "");
+    const int zaufanyPort = ini.ReadInteger("Polaczenie", "ZaufanyPort", 0);
+    d.Zaufany.Port = (zaufanyPort >= 1 && zaufanyPort <= 65535) ? zaufanyPort : 0;
+    d.Zaufany.Odcisk = ini.ReadString("Polaczenie", "ZaufanyOdcisk", "");
     return d;
 }
 
@@ -190,6 +200,11 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Ustawienia", "Tempo", std::to_string(std::max(d.Tempo, 0))},
         {"Sygnatura", "DolaczajSygnature", Flaga(d.DolaczajSygnature)},
         {"Sygnatura", "Tresc", ZakodujSygnature(d.Sygnatura)},
+        {"Polaczenie", "Port", std::to_string(d.Port >= 1 && d.Port <= 65535 ? d.Port : 25)},
+        {"Polaczenie", "Bezpieczenstwo", NazwaBezpieczenstwa(d.Bezpieczenstwo)},
+        {"Polaczenie", "ZaufanySerwer", d.Zaufany.Serwer},
+        {"Polaczenie", "ZaufanyPort", std::to_string(d.Zaufany.Port)},
+        {"Polaczenie", "ZaufanyOdcisk", d.Zaufany.Odcisk},
     });
 }
 

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/UstawieniaPolaczenia.h"
+
 // The settings record, edited by the settings dialog.
 struct TKonfigData {
     std::string OdNazwa;     // sender's display name
@@ -38,6 +40,13 @@ struct TKonfigData {
     int Tempo = 0;           // at most this many messages a minute; 0: no limit
     bool DolaczajSygnature = false;
     std::string Sygnatura;   // lines separated by CR LF
+    // [Polaczenie]. A file from before these keys (no Bezpieczenstwo key)
+    // reads as port 0 (the client's own, 25), no security, and
+    // ZUstawienStarych set.
+    int Port = 0;
+    TBezpieczenstwo Bezpieczenstwo = TBezpieczenstwo::Brak;
+    TZaufanyCertyfikat Zaufany;
+    bool ZUstawienStarych = false;
 };
 
 // The compose state of the main window. At most one of Wysoki and Niski is

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/Komunikaty.h"
+#include "core/LaczenieZSerwerem.h"
 #include "core/Linie.h"
 #include "core/SprawdzenieOdbiorcow.h"
 #include "core/ListyOsobiste.h"
@@ -173,35 +174,15 @@ void TWysylka::ObsluzZdarzenia(bool teraz)
 bool TWysylka::Polacz()
 {
     poczta.SetTimeLimit(konfig.LimitCzasu);
-    Status(Komunikat::TrwaLaczenie);
-    try {
-        poczta.OpenLink(-1);
-    } catch (...) {
-        const TWynikDostawy wynik = poczta.OpiszBlad(std::current_exception());
-        try {
-            poczta.CloseLink();   // nothing is open any more; just make sure
-        } catch (...) {
-        }
-        Porazka(Komunikat::NieUdaloSiePolaczyc, wynik);
-        return false;
-    }
-    Status(Komunikat::PolaczenieNawiazane);
-
-    if (!konfig.Logowanie) {
-        poczta.SetAuthenticationType(atNone);
+    switch (PolaczZSerwerem(poczta, konfig, [this](const std::string& tekst) { Status(tekst); })) {
+    case TWynikLaczenia::Gotowe:
         return true;
-    }
-    Status(Komunikat::TrwaAutoryzacja);
-    try {
-        poczta.SetAuthenticationType(atLogin);
-        poczta.SignIn();
-    } catch (...) {
-        Porazka(Komunikat::AutoryzacjaNieudana, poczta.OpiszBlad(std::current_exception()));
+    case TWynikLaczenia::Przerwane:
         Rozlacz();
         return false;
+    default:
+        return false;
     }
-    Status(Komunikat::AutoryzacjaUdana);
-    return true;
 }
 
 TWynikDostawy TWysylka::Dostarcz(std::size_t i, const std::string& linia)

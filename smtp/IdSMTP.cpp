@@ -78,24 +78,29 @@ void TIdSMTP::OpenLink(int32_t timeout)
     try {
         Expect(TSmtpWait::Greeting);
         AwaitReply({220});
-        Expect(TSmtpWait::Hello);
-        Mechanisms.clear();
-        Extensions.clear();
-        const std::string name = HeloName.empty() ? MachineHostName() : HeloName;
-        // RFC 5321 4.1.4: a server that does not know EHLO answers it with an
-        // error, and the client may then fall back to HELO.
-        if (FUseEhlo && IssueCommand("EHLO " + name, int16_t(-1)) == 250) {
-            CollectMechanisms();
-            CollectExtensions();
-            return;
-        }
-        IssueCommand("HELO " + name, int16_t(250));
+        Greet();
     } catch (...) {
         // Leave nothing half-open. Should the close fail, its exception is
         // the one that propagates.
         CloseLink();
         throw;
     }
+}
+
+void TIdSMTP::Greet()
+{
+    Expect(TSmtpWait::Hello);
+    Mechanisms.clear();
+    Extensions.clear();
+    const std::string name = HeloName.empty() ? MachineHostName() : HeloName;
+    // RFC 5321 4.1.4: a server that does not know EHLO answers it with an
+    // error, and the client may then fall back to HELO.
+    if (FUseEhlo && IssueCommand("EHLO " + name, int16_t(-1)) == 250) {
+        CollectMechanisms();
+        CollectExtensions();
+        return;
+    }
+    IssueCommand("HELO " + name, int16_t(250));
 }
 
 void TIdSMTP::CloseLink()

@@ -91,6 +91,10 @@ public:
     // answered with 250). timeout -1: Timeouts.For(TSmtpWait::Connect). A failure after the TCP open closes the connection
     // (with QUIT) and is raised again.
     void OpenLink(int32_t timeout = -1) override;
+    // EHLO (HELO when EHLO is not answered with 250), filling Mechanisms
+    // and Extensions anew. OpenLink sends it after the greeting; after
+    // STARTTLS it is sent again (RFC 3207 4.2).
+    void Greet();
     // QUIT (when open; its reply is not read), then the socket is closed
     // whatever happened to the QUIT.
     void CloseLink() override;

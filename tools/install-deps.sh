@@ -2,11 +2,11 @@
 # Installs the Debian 12 packages that building (and, with "test", testing)
 # Listowiec needs. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libssl-dev
           qt6-translations-l10n)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
-             clang libclang-rt-14-dev
+             python3-cryptography openssl clang libclang-rt-14-dev
              dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream spamassassin)
 fi
 missing=()

@@ -99,6 +99,18 @@ void TKonfig::UtworzKontrolki()
     GSerwer = new QGroupBox(QStringLiteral(" Serwer "), StronaSerwera);
     LSAdres = new QLabel(QStringLiteral("Ad&res"), GSerwer);
     Serwer = Pole(GSerwer, 230);
+    LPort = new QLabel(QStringLiteral("P&ort"), GSerwer);
+    Port = new QSpinBox(GSerwer);
+    Port->setRange(1, 65535);
+    LBezpieczenstwo = new QLabel(QStringLiteral("&Szyfrowanie"), GSerwer);
+    Bezpieczenstwo = new QComboBox(GSerwer);
+    Bezpieczenstwo->addItems({QStringLiteral("Brak"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS")});
+    LPort->setBuddy(Port);
+    LBezpieczenstwo->setBuddy(Bezpieczenstwo);
+    auto* wierszPortu = new QHBoxLayout;
+    wierszPortu->addWidget(Port);
+    wierszPortu->addWidget(LBezpieczenstwo);
+    wierszPortu->addWidget(Bezpieczenstwo, 1);
     LUzytkownik = new QLabel(QStringLiteral("&Użytkownik"), GSerwer);
     Uzytkownik = Pole(GSerwer, 230);
     LHaslo = new QLabel(QStringLiteral("&Hasło"), GSerwer);
@@ -112,15 +124,17 @@ void TKonfig::UtworzKontrolki()
     auto* siatkaSerwera = new QGridLayout(GSerwer);
     siatkaSerwera->addWidget(LSAdres, 0, 0);
     siatkaSerwera->addWidget(Serwer, 0, 1);
-    siatkaSerwera->addWidget(LUzytkownik, 1, 0);
-    siatkaSerwera->addWidget(Uzytkownik, 1, 1);
-    siatkaSerwera->addWidget(LHaslo, 2, 0);
-    siatkaSerwera->addWidget(Haslo, 2, 1);
-    siatkaSerwera->addWidget(Logowanie, 3, 0, 1, 2);
+    siatkaSerwera->addWidget(LPort, 1, 0);
+    siatkaSerwera->addLayout(wierszPortu, 1, 1);
+    siatkaSerwera->addWidget(LUzytkownik, 2, 0);
+    siatkaSerwera->addWidget(Uzytkownik, 2, 1);
+    siatkaSerwera->addWidget(LHaslo, 3, 0);
+    siatkaSerwera->addWidget(Haslo, 3, 1);
+    siatkaSerwera->addWidget(Logowanie, 4, 0, 1, 2);
     siatkaSerwera->setColumnStretch(1, 1);
     // The edits of both groups start at one line.
     int szerokoscEtykiet = 0;
-    for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LUzytkownik, LHaslo})
+    for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LPort, LUzytkownik, LHaslo})
         szerokoscEtykiet = qMax(szerokoscEtykiet, etykieta->sizeHint().width());
     siatkaNadawcy->setColumnMinimumWidth(0, szerokoscEtykiet);
     siatkaSerwera->setColumnMinimumWidth(0, szerokoscEtykiet);
@@ -249,7 +263,8 @@ void TKonfig::UtworzKontrolki()
     uklad->addWidget(Zakladki, 1);
     uklad->addLayout(przyciski);
 
-    QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Uzytkownik,        Haslo,
+    QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Port,      Bezpieczenstwo,
+                            Uzytkownik,   Haslo,
                             Logowanie,    NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
                             DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
                             Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
@@ -262,6 +277,7 @@ void TKonfig::UtworzKontrolki()
             [this] { Bezpiecznie(this, [this] { AnulujClick(); }); });
     connect(Przegladaj, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { PrzegladajClick(); }); });
+    connect(Bezpieczenstwo, &QComboBox::activated, this, [this](int indeks) { BezpieczenstwoChange(indeks); });
     connect(WczytajZPliku, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { WczytajZPlikuClick(); }); });
 
@@ -316,11 +332,24 @@ void TKonfig::WczytajSygnature(const QString& sciezka)
     ZastapTekstEdytora(Sygnatura, TekstPliku(CzytajCalyPlik(sciezka)));
 }
 
+void TKonfig::BezpieczenstwoChange(int indeks)
+{
+    const int port = Port->value();
+    const auto tryb = static_cast<TBezpieczenstwo>(indeks);
+    for (TBezpieczenstwo t : {TBezpieczenstwo::Brak, TBezpieczenstwo::StartTls, TBezpieczenstwo::Tls})
+        if (port == ZwyklyPort(t)) {
+            Port->setValue(ZwyklyPort(tryb));
+            return;
+        }
+}
+
 void TKonfig::DoKontrolek()
 {
     OdNazwa->setText(ZAnsi(dane.OdNazwa));
     OdAdres->setText(ZAnsi(dane.OdAdres));
     Serwer->setText(ZAnsi(dane.Serwer));
+    Port->setValue(dane.Port > 0 ? dane.Port : 25);
+    Bezpieczenstwo->setCurrentIndex(static_cast<int>(dane.Bezpieczenstwo));
     Uzytkownik->setText(ZAnsi(dane.Uzytkownik));
     Haslo->setText(ZAnsi(dane.Haslo));
     Logowanie->setChecked(dane.Logowanie);
@@ -348,6 +377,10 @@ void TKonfig::ZKontrolek()
     dane.OdNazwa = DoAnsi(OdNazwa->text());
     dane.OdAdres = DoAnsi(OdAdres->text());
     dane.Serwer = DoAnsi(Serwer->text());
+    dane.Port = Port->value();
+    dane.Bezpieczenstwo = static_cast<TBezpieczenstwo>(qMax(0, Bezpieczenstwo->currentIndex()));
+    // Saved by this dialog, the settings say what the user chose.
+    dane.ZUstawienStarych = false;
     dane.Uzytkownik = DoAnsi(Uzytkownik->text());
     dane.Haslo = DoAnsi(Haslo->text());
     dane.Logowanie = Logowanie->isChecked();

@@ -44,6 +44,9 @@ public:
     void WczytajZPlikuClick();
     // The body of WczytajZPlikuClick once a file is chosen.
     void WczytajSygnature(const QString& sciezka);
+    // A mode's usual port replaces a port that is the usual one of another
+    // mode; a port the user chose stays.
+    void BezpieczenstwoChange(int indeks);
 
     QTabWidget* Zakladki;
     QWidget* StronaSerwera;
@@ -57,6 +60,10 @@ public:
     QGroupBox* GSerwer;
     QLabel* LSAdres;
     QLineEdit* Serwer;
+    QLabel* LPort;
+    QSpinBox* Port;
+    QLabel* LBezpieczenstwo;
+    QComboBox* Bezpieczenstwo;   // index: TBezpieczenstwo
     QLabel* LUzytkownik;
     QLineEdit* Uzytkownik;
     QLabel* LHaslo;

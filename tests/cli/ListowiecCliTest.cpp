@@ -24,6 +24,7 @@
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
 #include "support/ScriptedServer.h"
+#include "support/TestCertificates.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,10 @@ struct TWynik {
 
 // Runs the program with a UTF-8 locale, the given standard input, and
 // standard output and error on pipes (so neither is a terminal).
-// sygnaly: signals sent to the program, each after the given ms from the start.
+// sygnaly: signals sent to the program, each after the given ms from the start;
+// srodowisko: variables beside the locale and PATH.
 TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = {},
-               std::vector<std::pair<int, int>> sygnaly = {})
+               std::vector<std::pair<int, int>> sygnaly = {}, std::vector<std::string> srodowisko = {})
 {
     int we[2], wy[2], bl[2];
     if (::pipe(we) != 0 || ::pipe(wy) != 0 || ::pipe(bl) != 0)
@@ -57,9 +59,14 @@ TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = 
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::string lokalizacja = "LC_ALL=C.UTF-8", sciezka = "PATH=/usr/bin:/bin";
-    char* env[] = {lokalizacja.data(), sciezka.data(), nullptr};
+    srodowisko.push_back(lokalizacja);
+    srodowisko.push_back(sciezka);
+    std::vector<char*> env;
+    for (std::string& zmienna : srodowisko)
+        env.push_back(zmienna.data());
+    env.push_back(nullptr);
     pid_t pid = -1;
-    int blad = ::posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), env);
+    int blad = ::posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&akcje);
     ::close(we[0]);
     ::close(wy[1]);
@@ -271,6 +278,7 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
     const std::vector<std::vector<std::string>> zle = {
         {"--port", "0"}, {"--port", "65536"}, {"--port", "25x"}, {"--port"}, {"--connections", "0"}, {"--connections", "11"}, {"--nieznana"}, {"nadmiar"},
         {"--dir", (katalog / "brak").string()}, {"--dir", katalog.string(), "--body", (katalog / "brak").string()},
+        {"--security", "ssl"}, {"--security"}, {"--trust-fingerprint", "AB:CD"},
     };
     for (const auto& argumenty : zle) {
         w = Uruchom(argumenty);
@@ -456,6 +464,47 @@ TEST_F(ListowiecCliTest, Utf8AndWindows1250RecipientsFilesSendTheSameBytes)
         EXPECT_EQ(m.rcptTos, std::vector<std::string>{"lucja@example.com"});
         EXPECT_EQ(naglowekTo(m.data), naglowekTo(wiadomosci[0].data));
     }
+}
+
+// STARTTLS from the settings file; TLS from the command line, where a
+// self-signed certificate is refused with its fingerprint until that
+// fingerprint is given with --trust-fingerprint.
+TEST_F(ListowiecCliTest, SecureConnectionsFromFileAndCommandLine)
+{
+    const TestCertificates& certs = TestCertificates::Get();
+    ASSERT_FALSE(certs.Directory().empty()) << certs.Error();
+    const std::vector<std::string> zaufanie = {"SSL_CERT_FILE=" + certs.Authority(),
+                                               "SSL_CERT_DIR=" + certs.Directory() + "/none"};
+    konfig.Serwer = "localhost";
+    {
+        AiosmtpdServer serwer({.login = "user:pass", .refuse = {}}, {"starttls", certs.Pem("good"), certs.Key("good")});
+        ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        konfig.Bezpieczenstwo = TBezpieczenstwo::StartTls;
+        konfig.Port = serwer.Port();
+        Zapisz();
+        TWynik w = Uruchom({"--dir", katalog.string()}, {}, {}, zaufanie);
+        EXPECT_NE(w.wyjscie.find("Połączenie szyfrowane: TLSv1.3"), std::string::npos) << w.wyjscie;
+        EXPECT_EQ(serwer.Messages(2).size(), 2u);
+    }
+    AiosmtpdServer serwer({.login = "user:pass", .refuse = {}}, {"implicit", certs.Pem("selfsigned"), certs.Key("selfsigned")});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Bezpieczenstwo = TBezpieczenstwo::Brak;
+    konfig.Port = 25;
+    Zapisz();
+    const std::string port = std::to_string(serwer.Port());
+    TWynik w = Uruchom({"--dir", katalog.string(), "--security", "tls", "--port", port}, {}, {}, zaufanie);
+    EXPECT_EQ(w.kod, 1);
+    const std::string odcisk = certs.Fingerprint("selfsigned");
+    EXPECT_NE(w.wyjscie.find("Odcisk SHA-256 certyfikatu: " + odcisk + "\n"), std::string::npos) << w.wyjscie;
+
+    std::string maleLitery = odcisk;
+    for (char& c : maleLitery)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    w = Uruchom({"--dir", katalog.string(), "--security=tls", "--port", port, "--trust-fingerprint", maleLitery}, {}, {},
+                zaufanie);
+    EXPECT_NE(w.wyjscie.find("przyjęty jako zaufany przez użytkownika, odcisk SHA-256: " + odcisk), std::string::npos)
+        << w.wyjscie;
+    EXPECT_EQ(serwer.Messages(2).size(), 2u);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
 #include "support/MimeCheck.h"
+#include "support/TestCertificates.h"
 
 namespace fs = std::filesystem;
 
@@ -297,6 +298,56 @@ TEST_F(WysylkaE2ETest, AThousandRecipientsSomeRefusedSomeDeferredEachGetsOneMess
     EXPECT_EQ(losy->size(), 1000u);
     EXPECT_EQ(odrzucone, odrzucani.size());
     EXPECT_EQ(wysylka.Podsumowanie().Odrzucono, 10u);
+}
+
+// The same mailing in clear, over STARTTLS and over TLS from the first byte:
+// the server stores the same bytes each time (the Date and Message-ID
+// lines aside).
+TEST_F(WysylkaE2ETest, SameMessagesOverStartTlsAndTls)
+{
+    const TestCertificates& certs = TestCertificates::Get();
+    ASSERT_FALSE(certs.Directory().empty()) << certs.Error();
+    certs.TrustTestAuthority();
+    konfig.Logowanie = true;
+    konfig.Serwer = smtp.Host = "localhost";
+    Lista("a@example.com\r\nJan <b@example.com>\r\n");
+
+    auto bezDaty = [](std::string m) {
+        for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
+            const std::size_t p = m.find(naglowek);
+            if (p != std::string::npos)
+                m.erase(p, m.find("\r\n", p + 2) - p);
+        }
+        return m;
+    };
+    std::vector<std::string> wzor;
+    for (const char* tryb : {"", "starttls", "implicit"}) {
+        SCOPED_TRACE(tryb);
+        const std::string t = tryb;
+        AiosmtpdServer serwer({.login = "user:pass", .refuse = {}}, {t, certs.Pem("good"), certs.Key("good")});
+        ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        konfig.Bezpieczenstwo = t.empty() ? TBezpieczenstwo::Brak
+                                : t == "starttls" ? TBezpieczenstwo::StartTls
+                                                  : TBezpieczenstwo::Tls;
+        widok.status.clear();
+        Uruchom(serwer.Port());
+        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        if (!t.empty()) {
+            const std::size_t linia = t == "starttls" ? 3 : 2;
+            EXPECT_EQ(widok.status.at(linia).rfind(W1250("Połączenie szyfrowane: TLSv1.3"), 0), 0u);
+        }
+
+        std::vector<std::string> dane;
+        for (const StoredMessage& m : serwer.Messages(2)) {
+            EXPECT_EQ(m.login, "user");
+            dane.push_back(bezDaty(m.data));
+        }
+        ASSERT_EQ(dane.size(), 2u);
+        if (wzor.empty())
+            wzor = dane;
+        else
+            EXPECT_EQ(dane, wzor);
+    }
 }
 
 } // namespace

@@ -48,7 +48,10 @@ std::vector<std::string> JsonStrings(const std::string& json, const std::string&
 
 }  // namespace
 
-AiosmtpdServer::AiosmtpdServer(AiosmtpdOptions opts) : options(std::move(opts)) {}
+AiosmtpdServer::AiosmtpdServer(AiosmtpdOptions opts, AiosmtpdTls tlsOpts)
+    : options(std::move(opts)), tls(std::move(tlsOpts))
+{
+}
 
 AiosmtpdServer::~AiosmtpdServer()
 {
@@ -75,6 +78,13 @@ bool AiosmtpdServer::Start()
     for (const auto& d : options.defer) {
         args.push_back("--defer");
         args.push_back(d);
+    }
+    if (!tls.mode.empty()) {
+        for (const std::string& a : {std::string("--tls"), tls.mode, std::string("--cert"), tls.cert,
+                                     std::string("--key"), tls.key})
+            args.push_back(a);
+        if (tls.tls10)
+            args.push_back("--tls10");
     }
     for (const auto& r : options.refuse) {
         args.push_back("--refuse");

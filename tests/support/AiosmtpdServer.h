@@ -21,6 +21,13 @@ struct AiosmtpdOptions {
     std::vector<std::string> defer;     // recipients answered with 451 once, then accepted
 };
 
+// TLS for the server (see TestCertificates for the files).
+struct AiosmtpdTls {
+    std::string mode;                   // "starttls" (required before mail), "implicit"; empty: none
+    std::string cert, key;              // PEM chain and key
+    bool tls10 = false;                 // speaks TLS 1.0 only (and no SMTP: for handshake tests)
+};
+
 struct StoredMessage {
     std::string data;                   // the message as the server stored it
     std::string mailFrom;
@@ -30,7 +37,7 @@ struct StoredMessage {
 
 class AiosmtpdServer {
 public:
-    explicit AiosmtpdServer(AiosmtpdOptions options = {});
+    explicit AiosmtpdServer(AiosmtpdOptions options = {}, AiosmtpdTls tls = {});
     ~AiosmtpdServer();
     AiosmtpdServer(const AiosmtpdServer&) = delete;
     AiosmtpdServer& operator=(const AiosmtpdServer&) = delete;
@@ -48,6 +55,7 @@ public:
 
 private:
     AiosmtpdOptions options;
+    AiosmtpdTls tls;
     std::unique_ptr<TKatalogTymczasowy> katalog;
     std::string directory;
     std::string error;

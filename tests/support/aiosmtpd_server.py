@@ -11,8 +11,10 @@ import json
 import os
 import signal
 import socket
+import ssl
 import sys
 import threading
+import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
@@ -62,6 +64,38 @@ class Store:
         return "250 OK stored"
 
 
+def tls10_context(side):
+    # An old server: TLS 1.0 only, with the ciphers and signatures of its day.
+    ctx = ssl.SSLContext(side)
+    ctx.set_ciphers("DEFAULT:@SECLEVEL=0")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        ctx.minimum_version = ssl.TLSVersion.TLSv1
+        ctx.maximum_version = ssl.TLSVersion.TLSv1
+    return ctx
+
+
+def serve_old_tls(ctx, listener, stop):
+    # An old server needs no SMTP: a client of today gives up during the
+    # handshake. A blocking socket sends the TLS alert before it closes
+    # (asyncio's transport drops it), as a real old server does.
+    listener.settimeout(0.2)
+    while not stop.is_set():
+        try:
+            conn, _ = listener.accept()
+        except socket.timeout:
+            continue
+        conn.settimeout(2)
+        try:
+            with ctx.wrap_socket(conn, server_side=True) as t:
+                t.recv(1024)
+        except (ssl.SSLError, OSError):
+            pass
+        finally:
+            conn.close()
+    listener.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port-file", required=True)
@@ -71,6 +105,12 @@ def main():
                         help="recipient address answered with 550")
     parser.add_argument("--defer", action="append", default=[],
                         help="recipient address answered with 451 the first time")
+    parser.add_argument("--tls", choices=["starttls", "implicit"],
+                        help="STARTTLS required before mail, or TLS from the first byte")
+    parser.add_argument("--cert", help="PEM certificate chain for TLS")
+    parser.add_argument("--key", help="PEM private key for TLS")
+    parser.add_argument("--tls10", action="store_true",
+                        help="speak nothing newer than TLS 1.0")
     args = parser.parse_args()
 
     kwargs = {}
@@ -88,16 +128,33 @@ def main():
 
         kwargs.update(authenticator=authenticator, auth_require_tls=False)
 
+    if args.tls:
+        if args.tls10:
+            ctx = tls10_context(ssl.PROTOCOL_TLS_SERVER)
+        else:
+            ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(args.cert, args.key)
+        if args.tls == "starttls":
+            kwargs.update(tls_context=ctx, require_starttls=True)
+        else:
+            kwargs.update(ssl_context=ctx)
+
     port = free_port()
-    controller = Controller(Store(args.store, args.refuse, args.defer), hostname="127.0.0.1",
-                            port=port, **kwargs)
-    controller.start()
+    stop = threading.Event()
+    if args.tls10:
+        server = threading.Thread(target=serve_old_tls, args=(ctx, socket.create_server(("127.0.0.1", port)), stop),
+                                  daemon=True)
+        server.start()
+        controller = None
+    else:
+        controller = Controller(Store(args.store, args.refuse, args.defer), hostname="127.0.0.1",
+                                port=port, **kwargs)
+        controller.start()
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
         f.write(str(port))
     os.rename(tmp, args.port_file)
 
-    stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
     signal.signal(signal.SIGINT, lambda *_: stop.set())
     # Never outlive a test that crashed: stop when the parent goes away.
@@ -105,7 +162,8 @@ def main():
     while not stop.wait(0.2):
         if os.getppid() != parent:
             break
-    controller.stop()
+    if controller:
+        controller.stop()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,151 @@
+#include "core/LaczenieZSerwerem.h"
+
+#include <exception>
+#include <string>
+
+#include "core/Komunikaty.h"
+#include "core/KomunikatyPolaczenia.h"
+#include "core/WynikDostawy.h"
+#include "smtp/StartTls.h"
+
+namespace {
+
+// Only printable ASCII of a text that came from the network or from
+// OpenSSL reaches a status line.
+std::string Drukowalne(const std::string& tekst)
+{
+    std::string wynik;
+    for (char c : tekst)
+        wynik += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return wynik;
+}
+
+std::string PowodOdrzucenia(const ECertyfikatOdrzucony& e, const std::string& serwer)
+{
+    switch (e.Powod) {
+    case TPowodOdrzucenia::Wygasl:
+        return Komunikat::PowodWygasl;
+    case TPowodOdrzucenia::JeszczeNiewazny:
+        return Komunikat::PowodJeszczeNiewazny;
+    case TPowodOdrzucenia::InnaNazwa:
+        return Komunikat::PowodInnaNazwa + Drukowalne(serwer);
+    case TPowodOdrzucenia::Samopodpisany:
+        return Komunikat::PowodSamopodpisany;
+    case TPowodOdrzucenia::NieznanyWystawca:
+        return Komunikat::PowodNieznanyWystawca;
+    default:
+        return Drukowalne(e.Opis);
+    }
+}
+
+class TLaczenie {
+public:
+    TLaczenie(TKlientPoczty& poczta, const TKonfigData& konfig,
+              const std::function<void(const std::string&)>& status)
+        : poczta(poczta), konfig(konfig), status(status) {}
+
+    TWynikLaczenia Wykonaj();
+
+private:
+    void Status(const std::string& tekst) { status(tekst); }
+    // The lines that say why the connection could not be made (secure):
+    // the reason line of any failure, or the words for a TLS one.
+    void OpiszBlad(std::exception_ptr blad, const TWynikDostawy& wynik);
+    void OpiszSzyfrowanie();
+
+    TKlientPoczty& poczta;
+    const TKonfigData& konfig;
+    const std::function<void(const std::string&)>& status;
+};
+
+void TLaczenie::OpiszBlad(std::exception_ptr blad, const TWynikDostawy& wynik)
+{
+    try {
+        std::rethrow_exception(blad);
+    } catch (const ECertyfikatOdrzucony& e) {
+        if (e.Powod == TPowodOdrzucenia::StaryProtokol) {
+            Status(Komunikat::StaryProtokol);
+            return;
+        }
+        Status(Komunikat::CertyfikatOdrzucony + PowodOdrzucenia(e, poczta.Host()));
+        if (!e.Certyfikat.Odcisk.empty())
+            Status(Komunikat::OdciskCertyfikatu + e.Certyfikat.Odcisk);
+    } catch (const EStartTlsNieoferowany&) {
+        Status(Komunikat::BrakStartTls);
+    } catch (const EDanePrzedSzyfrowaniem&) {
+        Status(Komunikat::DanePrzedSzyfrowaniem);
+    } catch (const EBladTLS& e) {
+        Status(Komunikat::BladSzyfrowania + Drukowalne(e.what()));
+    } catch (...) {
+        // Network failures and refusals: the reason as every failure has it.
+        const std::string powod = LiniaPowodu(wynik);
+        if (!powod.empty())
+            Status(powod);
+    }
+}
+
+void TLaczenie::OpiszSzyfrowanie()
+{
+    const TStanSzyfrowania stan = poczta.StanSzyfrowania();
+    if (!stan.Szyfrowane)
+        return;
+    Status(Komunikat::PolaczenieSzyfrowane + Drukowalne(stan.Protokol + ", " + stan.Szyfr));
+    if (stan.PrzyjetyPrzezOdcisk)
+        Status(Komunikat::CertyfikatZaufany + stan.Certyfikat.Odcisk);
+    else
+        Status(Komunikat::CertyfikatPrzyjety + Drukowalne(stan.Certyfikat.Podmiot)
+               + Komunikat::CertyfikatWystawca + Drukowalne(stan.Certyfikat.Wystawca));
+}
+
+TWynikLaczenia TLaczenie::Wykonaj()
+{
+    poczta.SetConnection(konfig.Port, konfig.Bezpieczenstwo, konfig.Zaufany);
+
+    Status(Komunikat::TrwaLaczenie);
+    try {
+        poczta.OpenLink(-1);
+        if (konfig.Bezpieczenstwo == TBezpieczenstwo::StartTls) {
+            Status(Komunikat::TrwaSzyfrowanie);
+            poczta.StartTls();
+        }
+    } catch (...) {
+        const std::exception_ptr blad = std::current_exception();
+        const TWynikDostawy wynik = poczta.OpiszBlad(blad);
+        try {
+            poczta.CloseLink();   // nothing is open any more; just make sure
+        } catch (...) {
+        }
+        Status(Komunikat::NieUdaloSiePolaczyc);
+        OpiszBlad(blad, wynik);
+        return TWynikLaczenia::BrakPolaczenia;
+    }
+    Status(Komunikat::PolaczenieNawiazane);
+    OpiszSzyfrowanie();
+
+    if (konfig.Logowanie) {
+        Status(Komunikat::TrwaAutoryzacja);
+        try {
+            poczta.SetAuthenticationType(atLogin);
+            poczta.SignIn();
+        } catch (...) {
+            const TWynikDostawy wynik = poczta.OpiszBlad(std::current_exception());
+            Status(Komunikat::AutoryzacjaNieudana);
+            const std::string powod = LiniaPowodu(wynik);
+            if (!powod.empty())
+                Status(powod);
+            return TWynikLaczenia::Przerwane;
+        }
+        Status(Komunikat::AutoryzacjaUdana);
+    } else {
+        poczta.SetAuthenticationType(atNone);
+    }
+    return TWynikLaczenia::Gotowe;
+}
+
+} // namespace
+
+TWynikLaczenia PolaczZSerwerem(TKlientPoczty& poczta, const TKonfigData& konfig,
+                               const std::function<void(const std::string&)>& status)
+{
+    return TLaczenie(poczta, konfig, status).Wykonaj();
+}

@@ -1,0 +1,218 @@
+// The connect phase over TLS against real TLS servers on loopback (aiosmtpd
+// with implicit TLS and with STARTTLS required), with a test certificate
+// authority made for the run: which certificates are accepted, and the
+// status lines that say why one is not.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "WysylkaTestowa.h"
+#include "core/KlientIdSMTP.h"
+#include "core/LaczenieZSerwerem.h"
+#include "smtp/IdSMTP.h"
+#include "support/AiosmtpdServer.h"
+#include "support/ScriptedServer.h"
+#include "support/TestCertificates.h"
+
+namespace {
+
+class LaczenieTLSTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(certs.Directory().empty()) << certs.Error();
+        certs.TrustTestAuthority();
+        UstawPoczteProgramu(smtp);
+    }
+    void TearDown() override { klient.CloseLink(); }
+
+    // The connect phase against host:port; the status lines it showed.
+    TWynikLaczenia Polacz(const std::string& host, int port, TBezpieczenstwo tryb)
+    {
+        smtp.Host = host;
+        konfig.Serwer = host;
+        konfig.Port = port;
+        konfig.Bezpieczenstwo = tryb;
+        return PolaczZSerwerem(widok, klient, konfig);
+    }
+
+    AiosmtpdTls Opcje(const std::string& tryb, const std::string& certyfikat) const
+    {
+        return {tryb, certs.Pem(certyfikat), certs.Key(certyfikat)};
+    }
+
+    const TestCertificates& certs = TestCertificates::Get();
+    TKonfigData konfig;
+    TWidokRejestrujacy widok;
+    TIdSMTP smtp;
+    TKlientIdSMTP klient{smtp};
+};
+
+// A status line with a value that varies (the cipher) compares by prefix.
+void PorownajLinie(const std::vector<std::string>& oczekiwane, const std::vector<std::string>& linie)
+{
+    ASSERT_EQ(linie.size(), oczekiwane.size()) << ::testing::PrintToString(linie);
+    for (std::size_t i = 0; i < linie.size(); ++i) {
+        const std::string& o = oczekiwane[i];
+        if (!o.empty() && o.back() == '*')
+            EXPECT_EQ(linie[i].substr(0, o.size() - 1), o.substr(0, o.size() - 1)) << i;
+        else
+            EXPECT_EQ(linie[i], o) << i;
+    }
+}
+
+const std::string Przyjety = "Certyfikat serwera przyjęty: CN=localhost,O=Listowiec testy, "
+                             "wystawca: CN=Listowiec test CA,O=Listowiec testy";
+
+struct TPrzypadek {
+    const char* nazwa;
+    const char* certyfikat;
+    const char* host;
+    std::string zaufany;      // a case name whose fingerprint is trusted
+    bool tls10;
+    std::vector<std::string> linie;   // UTF-8; {odcisk} ends with the served one
+    TWynikLaczenia wynik;
+};
+
+TEST_F(LaczenieTLSTest, CertificateCasesOverImplicitTls)
+{
+    const std::string odrzucony = "Nie udało się nawiązać połączenia";
+    const std::vector<TPrzypadek> przypadki = {
+        {"good chain", "good", "localhost", "", false,
+         {"Trwa łączenie...", "Połączenie nawiązane poprawnie", "Połączenie szyfrowane: TLSv1.3, *", Przyjety},
+         TWynikLaczenia::Gotowe},
+        {"IP address in the certificate", "good", "127.0.0.1", "", false,
+         {"Trwa łączenie...", "Połączenie nawiązane poprawnie", "Połączenie szyfrowane: *", Przyjety},
+         TWynikLaczenia::Gotowe},
+        {"wrong host name", "wronghost", "localhost", "", false,
+         {"Trwa łączenie...", odrzucony,
+          "Certyfikat serwera odrzucony: certyfikat wystawiono dla innej nazwy serwera niż localhost",
+          "{odcisk}"},
+         TWynikLaczenia::BrakPolaczenia},
+        {"expired", "expired", "localhost", "", false,
+         {"Trwa łączenie...", odrzucony, "Certyfikat serwera odrzucony: certyfikat wygasł", "{odcisk}"},
+         TWynikLaczenia::BrakPolaczenia},
+        {"not yet valid", "notyet", "localhost", "", false,
+         {"Trwa łączenie...", odrzucony, "Certyfikat serwera odrzucony: certyfikat nie jest jeszcze ważny",
+          "{odcisk}"},
+         TWynikLaczenia::BrakPolaczenia},
+        {"self-signed", "selfsigned", "localhost", "", false,
+         {"Trwa łączenie...", odrzucony,
+          "Certyfikat serwera odrzucony: certyfikat jest samopodpisany, nie wystawił go żaden zaufany urząd",
+          "{odcisk}"},
+         TWynikLaczenia::BrakPolaczenia},
+        {"unknown issuer", "unknownissuer", "localhost", "", false,
+         {"Trwa łączenie...", odrzucony,
+          "Certyfikat serwera odrzucony: certyfikat wystawił nieznany urząd certyfikacji", "{odcisk}"},
+         TWynikLaczenia::BrakPolaczenia},
+        {"TLS 1.0 only", "good", "localhost", "", true,
+         {"Trwa łączenie...", odrzucony,
+          "Serwer zna tylko przestarzały protokół szyfrowania (starszy niż TLS 1.2); połączenie odrzucone"},
+         TWynikLaczenia::BrakPolaczenia},
+        {"pinned fingerprint accepted", "selfsigned", "localhost", "selfsigned", false,
+         {"Trwa łączenie...", "Połączenie nawiązane poprawnie", "Połączenie szyfrowane: *",
+          "Certyfikat serwera przyjęty jako zaufany przez użytkownika, odcisk SHA-256: {odcisk}"},
+         TWynikLaczenia::Gotowe},
+        {"changed certificate refused", "selfsigned2", "localhost", "selfsigned", false,
+         {"Trwa łączenie...", odrzucony,
+          "Certyfikat serwera odrzucony: certyfikat jest samopodpisany, nie wystawił go żaden zaufany urząd",
+          "{odcisk}"},
+         TWynikLaczenia::BrakPolaczenia},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        AiosmtpdTls opcje = Opcje("implicit", p.certyfikat);
+        opcje.tls10 = p.tls10;
+        AiosmtpdServer serwer({}, opcje);
+        ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        konfig.Zaufany = {};
+        if (!p.zaufany.empty())
+            konfig.Zaufany = {p.host, serwer.Port(), certs.Fingerprint(p.zaufany)};
+        widok.status.clear();
+
+        EXPECT_EQ(Polacz(p.host, serwer.Port(), TBezpieczenstwo::Tls), p.wynik);
+
+        const std::string odcisk = certs.Fingerprint(p.certyfikat);
+        std::vector<std::string> oczekiwane;
+        for (std::string linia : p.linie) {
+            if (linia == "{odcisk}")
+                linia = "Odcisk SHA-256 certyfikatu: {odcisk}";
+            if (auto at = linia.find("{odcisk}"); at != std::string::npos)
+                linia.replace(at, 8, odcisk);
+            oczekiwane.push_back(W1250(linia));
+        }
+        PorownajLinie(oczekiwane, widok.status);
+        klient.CloseLink();
+    }
+}
+
+TEST_F(LaczenieTLSTest, PinIsForItsServerAndPortOnly)
+{
+    AiosmtpdServer serwer({}, Opcje("implicit", "selfsigned"));
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Zaufany = {"localhost", serwer.Port() + 1, certs.Fingerprint("selfsigned")};
+    EXPECT_EQ(Polacz("localhost", serwer.Port(), TBezpieczenstwo::Tls), TWynikLaczenia::BrakPolaczenia);
+}
+
+TEST_F(LaczenieTLSTest, StartTlsThenEhloAgain)
+{
+    AiosmtpdServer serwer({}, Opcje("starttls", "good"));
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    ASSERT_EQ(Polacz("localhost", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::Gotowe);
+    PorownajLinie(Status({"Trwa łączenie...", "Trwa włączanie szyfrowania (STARTTLS)...",
+                          "Połączenie nawiązane poprawnie", "Połączenie szyfrowane: TLSv1.3, *", Przyjety}),
+                  widok.status);
+    // The capabilities were asked for again over TLS: aiosmtpd offers
+    // STARTTLS only in clear.
+    EXPECT_TRUE(smtp.Extensions.size() > 0);
+    EXPECT_EQ(std::count(smtp.Extensions.begin(), smtp.Extensions.end(), "STARTTLS"), 0);
+}
+
+TEST_F(LaczenieTLSTest, StartTlsCertificateRefusedBeforeAnythingElse)
+{
+    AiosmtpdServer serwer({}, Opcje("starttls", "expired"));
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    EXPECT_EQ(Polacz("localhost", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
+    EXPECT_EQ(widok.status.at(3), W1250("Certyfikat serwera odrzucony: certyfikat wygasł"));
+}
+
+// Scripted servers see every byte: nothing may follow EHLO in clear when
+// STARTTLS is missing, nor follow STARTTLS when the server's 220 came with
+// more bytes behind it (a reply injected before the handshake).
+TEST_F(LaczenieTLSTest, StartTlsRefusalsSendNothingMore)
+{
+    struct {
+        const char* nazwa;
+        std::vector<std::string> skrypt;
+        std::string wyslane;
+        const char* linia;
+    } przypadki[] = {
+        {"not offered", {"S: 220 hi", "C: EHLO *", "S: 250-hi", "S: 250 AUTH LOGIN PLAIN"}, "EHLO",
+         "Serwer nie oferuje szyfrowania (STARTTLS); nic nie zostało wysłane bez szyfrowania"},
+        {"injected after 220",
+         {"S: 220 hi", "C: EHLO *", "S: 250-hi", "S: 250 STARTTLS", "C: STARTTLS",
+          "RAW: 220 go ahead\r\n250 injected\r\n"},
+         "STARTTLS",
+         "Serwer wysłał dane przed rozpoczęciem szyfrowania (możliwa próba wstrzyknięcia poleceń); "
+         "połączenie przerwane"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        ScriptedServer serwer(p.skrypt);
+        widok.status.clear();
+        EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
+        klient.CloseLink();
+        EXPECT_TRUE(serwer.WaitFinished());
+        const std::string odebrane = serwer.Received();
+        // Exactly the lines up to the one named, and nothing after it.
+        EXPECT_EQ(std::count(odebrane.begin(), odebrane.end(), '\n'), p.wyslane == "EHLO" ? 1 : 2) << odebrane;
+        EXPECT_EQ(odebrane.substr(odebrane.rfind('\n', odebrane.size() - 2) + 1).substr(0, p.wyslane.size()),
+                  p.wyslane);
+        EXPECT_EQ(widok.status.back(), W1250(p.linia));
+    }
+}
+
+} // namespace
