@@ -3,7 +3,7 @@
 _listowiec_cli()
 {
     # Every option that `listowiec-cli --help` lists, in its order.
-    local options="--dir --body --subject --port --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
+    local options="--dir --body --subject --port --security --trust-fingerprint --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
@@ -25,7 +25,10 @@ _listowiec_cli()
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --subject | --port | --preview | --connections | --timeout | --rate)
+        --security)
+            COMPREPLY=($(compgen -W "none starttls tls" -- "$cur"))
+            return ;;
+        --subject | --port | --preview | --trust-fingerprint | --connections | --timeout | --rate)
             COMPREPLY=()
             return ;;
     esac
