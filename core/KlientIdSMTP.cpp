@@ -111,6 +111,8 @@ void TKlientIdSMTP::StartTls()
         throw EBladTLS("No TLS handler on this connection.");
     }
     WlaczStartTls(smtp, *tls);
+    // What the EHLO over TLS offers is what this connection may use.
+    nadawca.Start();
 }
 
 TStanSzyfrowania TKlientIdSMTP::StanSzyfrowania() const

@@ -81,8 +81,8 @@ private slots:
         TKonfig& k = *program.konfig;
         QVERIFY(Aktywuj(&k));
         QCOMPARE(KolejnoscTab(&k, k.OdNazwa),
-                 (QList<QWidget*>{k.OdNazwa, k.OdAdres, k.Serwer, k.Uzytkownik, k.Haslo, k.Logowanie,
-                                  k.NazwaPliku, k.Przegladaj, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+                 (QList<QWidget*>{k.OdNazwa, k.OdAdres, k.Serwer, k.Port, k.Bezpieczenstwo, k.Uzytkownik,
+                                  k.Haslo, k.Logowanie, k.NazwaPliku, k.Przegladaj, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
         k.Zakladki->setCurrentWidget(k.StronaWiadomosci);
         QCOMPARE(KolejnoscTab(&k, k.Kodowanie),
                  (QList<QWidget*>{k.Kodowanie, k.TypZawartosci, k.DolaczajSygnature, k.WczytajZPliku,
