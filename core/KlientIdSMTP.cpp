@@ -180,7 +180,11 @@ std::unique_ptr<TKlientPoczty> TKlientIdSMTP::Kolejny()
     kopia->MaxLineLength = smtp.MaxLineLength;
     kopia->ReadTimeout = smtp.ReadTimeout;
     kopia->Timeouts = smtp.Timeouts;
-    return std::make_unique<TKlientIdSMTP>(std::move(kopia));
+    auto klient = std::make_unique<TKlientIdSMTP>(std::move(kopia));
+    // The same security and trusted certificate: a further connection gets
+    // its own TLS handler, never a plain socket beside a secured one.
+    klient->SetConnection(smtp.Port, bezpieczenstwo, zaufany);
+    return klient;
 }
 
 void TKlientIdSMTP::SetTimeLimit(int seconds)

@@ -58,8 +58,8 @@ public:
     std::vector<TDeliveryOutcome> Dokoncz() override;
     bool Sprawny() const override;
     bool Potokowo() const override;
-    // A client of its own with this one's server, port, sign-in, names and
-    // limits.
+    // A client of its own with this one's server, port, security, trusted
+    // certificate, sign-in, names and limits.
     std::unique_ptr<TKlientPoczty> Kolejny() override;
 
 private:

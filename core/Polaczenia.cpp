@@ -35,6 +35,11 @@ int TPolaczenia::Otworz(int n, bool logowanie)
         try {
             p->SetAuthenticationType(logowanie ? atLogin : atNone);
             p->OpenLink(-1);
+            // No connection less secure than the run's own: where that one
+            // went over to TLS with STARTTLS (RFC 3207), so does this one,
+            // before anything else is sent; a failure leaves it out.
+            if (glowny.StanSzyfrowania().Szyfrowane && !p->StanSzyfrowania().Szyfrowane)
+                p->StartTls();
             if (logowanie)
                 p->SignIn();
         } catch (...) {

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WysylkaTestowa.h"
 #include "core/KlientIdSMTP.h"
 #include "core/LaczenieZSerwerem.h"
+#include "core/Polaczenia.h"
+#include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
 #include "support/ScriptedServer.h"
@@ -212,6 +215,37 @@ TEST_F(LaczenieTLSTest, StartTlsRefusalsSendNothingMore)
         EXPECT_EQ(odebrane.substr(odebrane.rfind('\n', odebrane.size() - 2) + 1).substr(0, p.wyslane.size()),
                   p.wyslane);
         EXPECT_EQ(widok.status.back(), W1250(p.linia));
+    }
+}
+
+// The further connections of a run are as secure as its own: the servers
+// take mail only over TLS, so every message sent says that each connection
+// went over to TLS.
+TEST_F(LaczenieTLSTest, FurtherConnectionsAreSecuredToo)
+{
+    for (auto [tryb, bezpieczenstwo] : {std::pair{"starttls", TBezpieczenstwo::StartTls},
+                                        std::pair{"implicit", TBezpieczenstwo::Tls}}) {
+        SCOPED_TRACE(tryb);
+        AiosmtpdServer serwer({}, Opcje(tryb, "good"));
+        ASSERT_TRUE(serwer.Start()) << serwer.Error();
+        ASSERT_EQ(Polacz("localhost", serwer.Port(), bezpieczenstwo), TWynikLaczenia::Gotowe);
+        TPolaczenia polaczenia(klient);
+        ASSERT_EQ(polaczenia.Otworz(3, false), 3);
+        TIdMessage list;
+        list.From.Address = "biuro@example.com";
+        list.Body = {"Dzien dobry"};
+        int wyslane = 0;
+        auto zapisz = [&](const std::vector<TDeliveryOutcome>& wyniki) {
+            for (const TDeliveryOutcome& o : wyniki)
+                wyslane += o.AllSent();
+        };
+        for (int i = 0; i < 6; ++i) {
+            list.Recipients.SetAddressesText("odbiorca" + std::to_string(i) + "@example.com");
+            zapisz(polaczenia.Zlec(list, static_cast<uint64_t>(i + 1)));
+        }
+        zapisz(polaczenia.Zamknij());
+        klient.CloseLink();
+        EXPECT_EQ(wyslane, 6);
     }
 }
 
