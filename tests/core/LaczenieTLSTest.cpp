@@ -39,7 +39,7 @@ protected:
         konfig.Serwer = host;
         konfig.Port = port;
         konfig.Bezpieczenstwo = tryb;
-        return PolaczZSerwerem(widok, klient, konfig);
+        return PolaczZSerwerem(klient, konfig, [this](const std::string& t) { widok.DodajDoStatusu(t, false); });
     }
 
     AiosmtpdTls Opcje(const std::string& tryb, const std::string& certyfikat) const
