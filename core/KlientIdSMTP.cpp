@@ -206,3 +206,8 @@ void TKlientIdSMTP::SetOnTextSent(std::function<void()> handler)
 {
     smtp.OnTextSent = std::move(handler);
 }
+
+void TKlientIdSMTP::SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler)
+{
+    nadawca.OnTextSent = std::move(handler);
+}

@@ -50,6 +50,7 @@ public:
     TSmtpWait LastWait() const override;
     int32_t WaitLimit(TSmtpWait wait) const override;
     void SetOnTextSent(std::function<void()> handler) override;
+    void SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler) override;
 
     // Pipelined where the server's EHLO offers it (see TPipelinedSender);
     // otherwise each Zlec is one DeliverMessage, the dialogue of old.

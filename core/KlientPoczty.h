@@ -103,6 +103,16 @@ public:
     // function removes it. Nothing in this base.
     virtual void SetOnTextSent(std::function<void()> handler) { (void)handler; }
 
+    // Called by the deliveries of Zlec with the message's number just before
+    // its text goes out (see SetOnTextSent). An empty function removes it.
+    virtual void SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler) { (void)handler; }
+
+    // A delivery's outcome as the fate of its recipient line: sent when every
+    // address took it; otherwise the first address that did not, decided by
+    // its reply or described by what broke. A line only partly sent counts
+    // as refused, so that trying it again cannot give the others a copy twice.
+    TWynikDostawy OpiszWynik(const TDeliveryOutcome& wynik) const;
+
     // The outcome of the last call that raised, for the caller's catch block.
     TWynikDostawy OpiszBlad(std::exception_ptr blad) const
     {

@@ -1,6 +1,7 @@
 #include "core/Polaczenia.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,8 @@ TPolaczenia::TPolaczenia(TKlientPoczty& glowny) : glowny(glowny)
 
 TPolaczenia::~TPolaczenia()
 {
+    if (poWyslaniu)
+        glowny.SetOnQueuedTextSent({});
     for (auto& p : dodatkowe) {
         try {
             p->CloseLink();
@@ -32,6 +35,7 @@ int TPolaczenia::Otworz(int n, bool logowanie)
         std::unique_ptr<TKlientPoczty> p = glowny.Kolejny();
         if (!p)
             break;
+        p->SetOnQueuedTextSent(poWyslaniu);
         try {
             p->SetAuthenticationType(logowanie ? atLogin : atNone);
             p->OpenLink(-1);
@@ -53,6 +57,14 @@ int TPolaczenia::Otworz(int n, bool logowanie)
         dodatkowe.push_back(std::move(p));
     }
     return Liczba();
+}
+
+void TPolaczenia::SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler)
+{
+    poWyslaniu = std::move(handler);
+    glowny.SetOnQueuedTextSent(poWyslaniu);
+    for (auto& p : dodatkowe)
+        p->SetOnQueuedTextSent(poWyslaniu);
 }
 
 TKlientPoczty& TPolaczenia::Nastepny()

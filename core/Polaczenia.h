@@ -11,6 +11,7 @@
 // fewer, down to its own client, whose failures are the run's to handle.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     std::vector<TDeliveryOutcome> Dokoncz();
     // Finishes and closes the further connections (never the run's own).
     std::vector<TDeliveryOutcome> Zamknij();
+    // Every connection, present and later, reports the texts it sends (see
+    // TKlientPoczty::SetOnQueuedTextSent); removed from all when the object goes.
+    void SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler);
     int Liczba() const { return static_cast<int>(dodatkowe.size()) + 1; }
 
 private:
@@ -43,4 +47,5 @@ private:
     TKlientPoczty& glowny;
     std::vector<std::unique_ptr<TKlientPoczty>> dodatkowe;
     std::size_t kolej = 0;
+    std::function<void(uint64_t)> poWyslaniu;
 };

@@ -185,7 +185,7 @@ bool TWysylka::Polacz()
     }
 }
 
-TWynikDostawy TWysylka::Dostarcz(std::size_t i, const std::string& linia)
+std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::string& linia)
 {
     const bool pomijaj = konfig.PomijajOdrzucone;
     try {
@@ -202,8 +202,227 @@ TWynikDostawy TWysylka::Dostarcz(std::size_t i, const std::string& linia)
     // A blank line used to go out as a message without recipients, which
     // the server refuses; passing over refusals passes over that too.
     if (pomijaj && list.Recipients.Count() == 0)
-        return {TLos::Pominieto, 0, Komunikat::PominietoWiersz, false};
+        return TWynikDostawy{TLos::Pominieto, 0, Komunikat::PominietoWiersz, false};
+    return std::nullopt;
+}
+
+TWynikDostawy TWysylka::Dostarcz(std::size_t i, const std::string& linia)
+{
+    if (std::optional<TWynikDostawy> wynik = PrzygotujLinie(i, linia))
+        return *wynik;
     return poczta.Dostarcz(list);
+}
+
+TWynikDostawy TWysylka::Probuj(std::size_t i, const std::string& linia, int proba, TOgranicznikTempa& tempo,
+                               bool& polaczony, bool& nieDotarto)
+{
+    TWynikDostawy wynik;
+    for (;; ++proba) {
+        if (!polaczony) {
+            // 421 or a broken connection: a new one, signed in again.
+            if (!Polacz()) {
+                nieDotarto = true;
+                break;
+            }
+            polaczony = true;
+        }
+        if (tempo.Wlaczony()) {
+            const TZegar::Chwila kiedy = tempo.Nastepna(zegar->Teraz());
+            if (!Czekaj(kiedy)) {
+                nieDotarto = proba == 1;
+                podsumowanie.Przerwano = true;
+                break;
+            }
+            tempo.Start(std::max(kiedy, zegar->Teraz()));
+        }
+        biezacyNr = i + 1;
+        biezacaLinia = &linia;
+        wynik = Dostarcz(i, linia);
+        biezacaLinia = nullptr;
+        Zapisz(i + 1, linia, wynik);
+        if (wynik.Zerwane) {
+            try {
+                poczta.CloseLink();
+            } catch (...) {
+            }
+            polaczony = false;
+        }
+        if (!konfig.PomijajOdrzucone || !TPolitykaPonowien::Ponowic(wynik) || zatrzymanie.Zadano())
+            break;
+        const std::optional<std::chrono::seconds> przerwa = TPolitykaPonowien::Przerwa(proba + 1);
+        if (!przerwa)
+            break;
+        ZapowiedzPonowienie(wynik, *przerwa);
+        if (!Czekaj(zegar->Teraz() + *przerwa)) {
+            podsumowanie.Przerwano = true;
+            break;
+        }
+    }
+    return wynik;
+}
+
+void TWysylka::ZapowiedzPonowienie(const TWynikDostawy& wynik, std::chrono::seconds przerwa)
+{
+    Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+    Status(std::string(Komunikat::PonownaProba) + std::to_string(przerwa.count()) + Komunikat::PonownaProbaO
+           + GodzinaZa(przerwa) + ")");
+}
+
+TWysylka::TDalej TWysylka::Rozstrzygnij(const TWynikDostawy& wynik)
+{
+    switch (wynik.Los) {
+    case TLos::Wyslano:
+        ++podsumowanie.Wyslano;
+        Status(Komunikat::WiadomoscWyslana);
+        break;
+    case TLos::Pominieto:
+        ++podsumowanie.Pominieto;
+        Status(wynik.Tekst == Komunikat::PominietoWiersz ? std::string(Komunikat::PominietoWiersz)
+                                                          : std::string(Komunikat::PominietoWiersz) + " ("
+                                                                + wynik.Tekst + ")");
+        break;
+    case TLos::Odrzucono:
+        ++podsumowanie.Odrzucono;
+        Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+        break;
+    case TLos::Odroczono:
+        ++podsumowanie.Odroczono;
+        Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+        break;
+    case TLos::WWatpliwosci:
+        ++podsumowanie.Niepewne;
+        Porazka(Komunikat::WiadomoscNieWyslana, wynik);
+        break;
+    }
+    if (podsumowanie.Przerwano
+        || (zatrzymanie.Zadano() && wynik.Los != TLos::Wyslano && wynik.Los != TLos::Pominieto)) {
+        // The wait of the message in flight was given up on request.
+        podsumowanie.Przerwano = true;
+        return TDalej::Zatrzymano;
+    }
+    // Passing over refusals passes over what stays deferred or in doubt
+    // as well: the results file lists them, and a later run takes them up.
+    if (wynik.Los == TLos::Wyslano || wynik.Los == TLos::Pominieto || konfig.PomijajOdrzucone)
+        return TDalej::Tak;
+    return TDalej::Koniec;
+}
+
+TWysylka::TDalej TWysylka::WyslijNaraz(const std::vector<std::string>& odbiorcy, const std::set<std::size_t>& pomin,
+                                        const std::vector<bool>& powtorzony, int polaczen,
+                                        TOgranicznikTempa& tempo, bool& polaczony)
+{
+    auto postep = [&](std::size_t gotowe) {
+        widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
+    };
+    std::size_t gotowe = 0;
+    std::vector<std::size_t> linie;
+    for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
+        if (pomin.count(i + 1) > 0) {
+            ++gotowe;
+        } else if (powtorzony[i]) {
+            Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
+            Status(Komunikat::PowtorzonyPominiety);
+            ++gotowe;
+        } else {
+            linie.push_back(i);
+        }
+    }
+    postep(gotowe);
+
+    // "Try later" waits until the pass is over: the pipelines keep going.
+    struct TPonowienie {
+        std::size_t i;
+        TWynikDostawy wynik;
+        TZegar::Chwila kiedy;
+    };
+    std::vector<TPonowienie> ponowienia;
+    std::optional<TWynikDostawy> nieWyslany;   // the line set up last names nobody to send to
+    TDalej koniec = TDalej::Tak;
+    struct TNieWysylac {};
+
+    TWysylkaNaraz(poczta, list).Wyslij(
+        linie.size(), polaczen, konfig.Logowanie,
+        [&](std::size_t n) {
+            nieWyslany = PrzygotujLinie(linie[n], odbiorcy[linie[n]]);
+            if (nieWyslany)
+                throw TNieWysylac{};
+        },
+        [&](std::size_t n, const TDeliveryOutcome* wynikDostawy) {
+            const std::size_t i = linie[n];
+            const TWynikDostawy wynik = wynikDostawy ? poczta.OpiszWynik(*wynikDostawy)
+                                        : nieWyslany ? *nieWyslany
+                                                     : TWynikDostawy{TLos::Odrzucono, 0, "", false};
+            Zapisz(i + 1, odbiorcy[i], wynik);
+            // The line's number, address and fate together, whatever order
+            // the connections report in.
+            Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
+            const std::optional<std::chrono::seconds> przerwa =
+                konfig.PomijajOdrzucone && TPolitykaPonowien::Ponowic(wynik) && !zatrzymanie.Zadano()
+                    ? TPolitykaPonowien::Przerwa(2)
+                    : std::nullopt;
+            if (przerwa) {
+                ZapowiedzPonowienie(wynik, *przerwa);
+                ponowienia.push_back({i, wynik, zegar->Teraz() + *przerwa});
+            } else {
+                koniec = Rozstrzygnij(wynik);
+                postep(++gotowe);
+            }
+            // Stop starts no further line; those under way still finish.
+            ObsluzZdarzenia();
+            if (koniec == TDalej::Tak && zatrzymanie.Zadano())
+                koniec = TDalej::Zatrzymano;
+            if (koniec != TDalej::Tak)
+                return false;
+            // The run's own connection went away (421, a broken link): a new
+            // one, signed in again, for the lines still to come.
+            if (!poczta.Sprawny() && konfig.PomijajOdrzucone) {
+                try {
+                    poczta.CloseLink();
+                } catch (...) {
+                }
+                if (!Polacz()) {
+                    koniec = TDalej::Koniec;
+                    return false;
+                }
+            }
+            return true;
+        },
+        [&](std::size_t n) { ZapiszWToku(linie[n] + 1, odbiorcy[linie[n]]); });
+
+    if (koniec != TDalej::Tak) {
+        // What still waited for another try stays deferred.
+        podsumowanie.Odroczono += ponowienia.size();
+        return koniec;
+    }
+    // The tries after "try later", one at a time, each when its pause is over.
+    polaczony = poczta.Sprawny();
+    if (!polaczony) {
+        try {
+            poczta.CloseLink();
+        } catch (...) {
+        }
+    }
+    for (std::size_t k = 0; k < ponowienia.size(); ++k) {
+        const TPonowienie& p = ponowienia[k];
+        if (!Czekaj(p.kiedy)) {
+            podsumowanie.Odroczono += ponowienia.size() - k;
+            return TDalej::Zatrzymano;
+        }
+        Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(p.i + 1) + "  (" + odbiorcy[p.i] + ")");
+        bool nieDotarto = false;
+        TWynikDostawy wynik = Probuj(p.i, odbiorcy[p.i], 2, tempo, polaczony, nieDotarto);
+        if (nieDotarto) {
+            podsumowanie.Odroczono += ponowienia.size() - k;
+            return podsumowanie.Przerwano ? TDalej::Zatrzymano : TDalej::Koniec;
+        }
+        const TDalej dalej = Rozstrzygnij(wynik);
+        if (dalej != TDalej::Tak) {
+            podsumowanie.Odroczono += ponowienia.size() - k - 1;
+            return dalej;
+        }
+        postep(++gotowe);
+    }
+    return TDalej::Tak;
 }
 
 bool TWysylka::OtworzWyniki()
@@ -462,60 +681,22 @@ void TWysylka::WyslijClick()
 
     // Several deliveries under way at once where the server pipelines or the
     // settings ask for more connections; otherwise one at a time, as always.
-    // A paced run and a resumed one go one at a time: only that path keeps
-    // the pace and passes over the lines already done.
+    // A paced run goes one at a time: the pace spaces the messages anyway.
     const int polaczen = std::clamp(konfig.Polaczenia, 1, MaksPolaczen);
-    const bool naraz = (polaczen > 1 || poczta.Potokowo()) && !tempo.Wlaczony() && pominiete == 0;
+    const bool naraz = (polaczen > 1 || poczta.Potokowo()) && !tempo.Wlaczony();
+    bool polaczony = true;
     if (naraz) {
-        std::size_t gotowe = 0;
-        bool wszystkie = true;
-        std::vector<std::size_t> linie;
-        for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
-            if (!powtorzony[i]) {
-                linie.push_back(i);
-                continue;
-            }
-            Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
-            Status(Komunikat::PowtorzonyPominiety);
-            ++gotowe;
-            widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
-        }
-        TWysylkaNaraz(poczta, list).Wyslij(
-            linie.size(), polaczen, konfig.Logowanie,
-            [&](std::size_t n) {
-                const std::size_t i = linie[n];
-                if (osobiste)
-                    osobiste->UstawTekst(list, i);
-                UstawOdbiorcow(list, odbiorcy[i]);
-            },
-            [&](std::size_t n, const TDeliveryOutcome* wynik) {
-                const std::size_t i = linie[n];
-                // The line's number, address and fate together, whatever
-                // order the connections report in.
-                Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
-                if (!wynik || !wynik->AllSent()) {
-                    Status(Komunikat::WiadomoscNieWyslana);
-                    wszystkie = false;
-                    return false;
-                }
-                Status(Komunikat::WiadomoscWyslana);
-                ++gotowe;
-                ++podsumowanie.Wyslano;
-                widok.UstawPostep(static_cast<int>(std::min<std::size_t>(gotowe, INT_MAX)));
-                // Stop starts no further line; those under way still finish.
-                ObsluzZdarzenia();
-                if (zatrzymanie.Zadano() && gotowe < odbiorcy.size()) {
-                    podsumowanie.Przerwano = true;
-                    return false;
-                }
-                return true;
-            });
-        if (!wszystkie && !podsumowanie.Przerwano) {
+        switch (WyslijNaraz(odbiorcy, pomin, powtorzony, polaczen, tempo, polaczony)) {
+        case TDalej::Tak:
+            break;
+        case TDalej::Zatrzymano:
+            podsumowanie.Przerwano = true;
+            break;
+        case TDalej::Koniec:
             przerwij();
             return;
         }
     }
-    bool polaczony = true;
     for (std::size_t i = 0; !naraz && i < odbiorcy.size(); ++i) {
         ObsluzZdarzenia();
         if (zatrzymanie.Zadano()) {
@@ -532,91 +713,18 @@ void TWysylka::WyslijClick()
             widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
             continue;
         }
-        TWynikDostawy wynik;
         bool nieDotarto = false;   // stopped or cut off before the line was tried
-        for (int proba = 1;; ++proba) {
-            if (!polaczony) {
-                // 421 or a broken connection: a new one, signed in again.
-                if (!Polacz()) {
-                    nieDotarto = true;
-                    break;
-                }
-                polaczony = true;
-            }
-            if (tempo.Wlaczony()) {
-                const TZegar::Chwila kiedy = tempo.Nastepna(zegar->Teraz());
-                if (!Czekaj(kiedy)) {
-                    nieDotarto = proba == 1;
-                    podsumowanie.Przerwano = true;
-                    break;
-                }
-                tempo.Start(std::max(kiedy, zegar->Teraz()));
-            }
-            biezacyNr = i + 1;
-            biezacaLinia = &odbiorcy[i];
-            wynik = Dostarcz(i, odbiorcy[i]);
-            biezacaLinia = nullptr;
-            Zapisz(i + 1, odbiorcy[i], wynik);
-            if (wynik.Zerwane) {
-                try {
-                    poczta.CloseLink();
-                } catch (...) {
-                }
-                polaczony = false;
-            }
-            if (!konfig.PomijajOdrzucone || !TPolitykaPonowien::Ponowic(wynik) || zatrzymanie.Zadano())
-                break;
-            const std::optional<std::chrono::seconds> przerwa = TPolitykaPonowien::Przerwa(proba + 1);
-            if (!przerwa)
-                break;
-            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
-            Status(std::string(Komunikat::PonownaProba) + std::to_string(przerwa->count()) + Komunikat::PonownaProbaO
-                   + GodzinaZa(*przerwa) + ")");
-            if (!Czekaj(zegar->Teraz() + *przerwa)) {
-                podsumowanie.Przerwano = true;
-                break;
-            }
-        }
+        const TWynikDostawy wynik = Probuj(i, odbiorcy[i], 1, tempo, polaczony, nieDotarto);
         if (nieDotarto) {
             if (podsumowanie.Przerwano)
                 break;
             przerwij();
             return;
         }
-        switch (wynik.Los) {
-        case TLos::Wyslano:
-            ++podsumowanie.Wyslano;
-            Status(Komunikat::WiadomoscWyslana);
+        const TDalej dalej = Rozstrzygnij(wynik);
+        if (dalej == TDalej::Zatrzymano)
             break;
-        case TLos::Pominieto:
-            ++podsumowanie.Pominieto;
-            Status(wynik.Tekst == Komunikat::PominietoWiersz ? std::string(Komunikat::PominietoWiersz)
-                                                              : std::string(Komunikat::PominietoWiersz) + " ("
-                                                                    + wynik.Tekst + ")");
-            break;
-        case TLos::Odrzucono:
-            ++podsumowanie.Odrzucono;
-            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
-            break;
-        case TLos::Odroczono:
-            ++podsumowanie.Odroczono;
-            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
-            break;
-        case TLos::WWatpliwosci:
-            ++podsumowanie.Niepewne;
-            Porazka(Komunikat::WiadomoscNieWyslana, wynik);
-            break;
-        }
-        if (podsumowanie.Przerwano
-            || (zatrzymanie.Zadano() && wynik.Los != TLos::Wyslano && wynik.Los != TLos::Pominieto)) {
-            // The wait of the message in flight was given up on request.
-            podsumowanie.Przerwano = true;
-            break;
-        }
-        // Passing over refusals passes over what stays deferred or in doubt
-        // as well: the results file lists them, and a later run takes them up.
-        const bool dalej = wynik.Los == TLos::Wyslano || wynik.Los == TLos::Pominieto || konfig.PomijajOdrzucone;
-        if (!dalej) {
+        if (dalej == TDalej::Koniec) {
             przerwij();
             return;
         }
@@ -626,9 +734,7 @@ void TWysylka::WyslijClick()
 
     if (podsumowanie.Przerwano) {
         Status(Komunikat::Przerwano);
-        // Only the one-at-a-time path keeps the results a later run resumes from.
-        if (!naraz)
-            Status(Komunikat::JakWznowic);
+        Status(Komunikat::JakWznowic);
         przerwij();
         return;
     }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/KlientPoczty.h"
 #include "core/ListyOsobiste.h"
@@ -26,6 +27,7 @@
 #include "core/Zegar.h"
 
 class TIdMessage;
+class TOgranicznikTempa;
 
 // How the last run ended, for a front end's exit status.
 struct TPodsumowanie {
@@ -79,9 +81,32 @@ private:
     // Connect and sign in: the one place that opens a usable connection.
     // False after its failure lines, with the connection closed again.
     bool Polacz();
+    // How the run goes on after a line's fate.
+    enum class TDalej {
+        Tak,          // with the next line
+        Zatrzymano,   // a stop was asked for: the closing lines and how to resume
+        Koniec        // the run ends here on a failure
+    };
+    // Sets the message up for line i (its index, for a personal mailing's
+    // own texts); the line's fate when there is nothing to send.
+    std::optional<TWynikDostawy> PrzygotujLinie(std::size_t i, const std::string& linia);
     // One recipient line, start to end: its outcome as a value.
-    // i is the line's index (for a personal mailing's own texts).
     TWynikDostawy Dostarcz(std::size_t i, const std::string& linia);
+    // Line i from try number proba on: the pace, the delivery, its row in
+    // the results file, and the tries again on "try later" that the policy
+    // allows, reconnecting when the connection is gone. nieDotarto: stopped
+    // or cut off before the line was tried.
+    TWynikDostawy Probuj(std::size_t i, const std::string& linia, int proba, TOgranicznikTempa& tempo,
+                         bool& polaczony, bool& nieDotarto);
+    // The failure lines and when the next try comes.
+    void ZapowiedzPonowienie(const TWynikDostawy& wynik, std::chrono::seconds przerwa);
+    // Shows and counts the final fate of a line and says how the run goes on.
+    TDalej Rozstrzygnij(const TWynikDostawy& wynik);
+    // The lines with several deliveries under way at once (pipelined, or
+    // over several connections); "try later" is tried again after the pass.
+    TDalej WyslijNaraz(const std::vector<std::string>& odbiorcy, const std::set<std::size_t>& pomin,
+                       const std::vector<bool>& powtorzony, int polaczen, TOgranicznikTempa& tempo,
+                       bool& polaczony);
     // Whether an earlier run of this mailing stopped before its end, and
     // what the user wants then: fills pomin with the lines not to send
     // again. False when the user cancels.

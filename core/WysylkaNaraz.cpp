@@ -18,9 +18,11 @@ bool TWysylkaNaraz::TylkoZerwane(const TDeliveryOutcome& wynik)
 }
 
 void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrzygotuj& przygotuj,
-                           const TZglos& zglos)
+                           const TZglos& zglos, const TWToku& wToku)
 {
     TPolaczenia polaczenia(poczta);
+    if (wToku)
+        polaczenia.SetOnQueuedTextSent([&wToku](uint64_t numer) { wToku(static_cast<std::size_t>(numer)); });
     if (n > 1)
         polaczenia.Otworz(n, logowanie);
 
@@ -74,7 +76,7 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
         } else {
             TDeliveryOutcome niewyslane;
             niewyslane.Tag = j;
-            niewyslane.Recipients.push_back({"", TRecipientFate::Deferred, 0, ""});
+            niewyslane.Recipients.push_back({"", TRecipientFate::Deferred, 0, "", nullptr, TSmtpWait::None});
             zglos(j, &niewyslane);
         }
     }

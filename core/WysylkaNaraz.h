@@ -29,12 +29,16 @@ public:
     // still finished and reported.
     using TZglos = std::function<bool(std::size_t i, const TDeliveryOutcome* wynik)>;
 
+    // Line i's text is about to go out: from now on the server may have it.
+    using TWToku = std::function<void(std::size_t i)>;
+
     // poczta is open (and signed in); it stays open afterwards.
     TWysylkaNaraz(TKlientPoczty& poczta, TIdMessage& list) : poczta(poczta), list(list) {}
 
     // Lines 0 .. liczba - 1 over up to n connections (the extra ones signed
     // in when logowanie). Returns when every line started has been reported.
-    void Wyslij(std::size_t liczba, int n, bool logowanie, const TPrzygotuj& przygotuj, const TZglos& zglos);
+    void Wyslij(std::size_t liczba, int n, bool logowanie, const TPrzygotuj& przygotuj, const TZglos& zglos,
+                const TWToku& wToku = {});
 
     // Whether the outcome only says that its connection went away before
     // anything was decided: nothing refused it and no text is in doubt.

@@ -3,8 +3,11 @@
 // the reply that decided each recipient's fate, or why none could.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
+
+#include "smtp/SmtpTimeouts.h"
 
 enum class TRecipientFate {
     Sent,     // the server took responsibility for the message (250 to "." or BDAT LAST)
@@ -21,6 +24,10 @@ struct TRecipientOutcome {
     int32_t Code = 0;
     // The reply's text lines, each followed by CR LF; or the failure's text.
     std::string Text;
+    // When no reply decided: what broke, and what the client was waiting for
+    // then (so that the run can say which wait ran out).
+    std::exception_ptr Cause;
+    TSmtpWait Wait = TSmtpWait::None;
 };
 
 struct TDeliveryOutcome {

@@ -121,6 +121,9 @@ public:
     virtual void ExpandAlias(const std::string& name);
     // VRFY name; 250 or 251. The first text line of the reply.
     virtual std::string CheckMailbox(const std::string& name);
+    // Sets what is awaited next and the read limit that goes with it (also
+    // for replies read by a pipelining sender on the client's behalf).
+    void Expect(TSmtpWait wait);
 
 protected:
     // Fills Mechanisms from the "AUTH mech..." and "AUTH=mech..." lines of
@@ -128,9 +131,6 @@ protected:
     void CollectMechanisms();
     // Fills Extensions from the lines of LastReply after the first.
     void CollectExtensions();
-    // Sets what is awaited next and the read limit that goes with it.
-    void Expect(TSmtpWait wait);
-
 private:
     TSmtpWait FWaiting = TSmtpWait::None;
     TAuthenticationType FAuthenticationType = atNone;

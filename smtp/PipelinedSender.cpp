@@ -60,6 +60,8 @@ void TPipelinedSender::Start()
     FStarted = true;
     FState = TState::Open;
     FFailure.clear();
+    FCause = nullptr;
+    FCauseWait = TSmtpWait::None;
     FFlights.clear();
     FAwaited.clear();
     FBatchBytes = 0;
@@ -93,6 +95,18 @@ std::vector<TDeliveryOutcome> TPipelinedSender::SubmitOneByOne(TIdMessage& messa
             r.Text = text;
         }
     };
+    // The client's own hook says when the text has left; the tag goes with it.
+    struct TRestore {
+        TIdSMTP& smtp;
+        std::function<void()> saved;
+        ~TRestore() { smtp.OnTextSent = std::move(saved); }
+    } restore{FSmtp, FSmtp.OnTextSent};
+    if (OnTextSent)
+        FSmtp.OnTextSent = [this, tag, outer = restore.saved] {
+            if (outer)
+                outer();
+            OnTextSent(tag);
+        };
     try {
         FSmtp.DeliverMessage(message);
         all(TRecipientFate::Sent, FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply));
@@ -110,6 +124,10 @@ std::vector<TDeliveryOutcome> TPipelinedSender::SubmitOneByOne(TIdMessage& messa
         FState = TState::Lost;
         FFailure = e.what();
         all(textBegun ? TRecipientFate::InDoubt : TRecipientFate::Deferred, 0, FFailure);
+        for (TRecipientOutcome& r : outcome.Recipients) {
+            r.Cause = std::current_exception();
+            r.Wait = FSmtp.Waiting();
+        }
     }
     return {std::move(outcome)};
 }
@@ -146,7 +164,7 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
             done.push_back(std::move(refused));
             return done;
         } catch (const std::exception& e) {
-            Break(TState::Lost, e.what());
+            Lose(e);
             done.push_back(Unsent(message, tag));
             return done;
         }
@@ -207,6 +225,7 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         if (FChunking) {
             // RFC 3030 2: the size in octets, then exactly that many octets.
             FAwaited.push_back({TCommand::Bdat, serial});
+            TextLeaves(f);
             f.textSent = true;
             FBatchBytes += text.size();
             FSmtp.SendLine("BDAT " + std::to_string(text.size()) + " LAST");
@@ -220,6 +239,8 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         // Submit or Finish, so that other connections can write meanwhile.
         FSmtp.FlushOutput();
     } catch (const std::exception& e) {
+        FCause = std::current_exception();
+        FCauseWait = TSmtpWait::Block;
         WriteFailed(e.what());
     }
     Collect(done);
@@ -237,6 +258,8 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Flush()
                 WriteText(FFlights.back());
                 FSmtp.FlushOutput();
             } catch (const std::exception& e) {
+                FCause = std::current_exception();
+                FCauseWait = TSmtpWait::Block;
                 WriteFailed(e.what());
             }
         }
@@ -262,6 +285,7 @@ void TPipelinedSender::WriteText(TFlight& f)
         FSmtp.SendLine(".");
         return;
     }
+    TextLeaves(f);
     f.textSent = true;
     FSmtp.SendText(f.text);
     std::string().swap(f.text);
@@ -282,6 +306,32 @@ TPipelinedSender::TFlight& TPipelinedSender::FlightOf(uint64_t serial)
     return FFlights[static_cast<std::size_t>(serial - FFlights.front().serial)];
 }
 
+TSmtpWait TPipelinedSender::WaitFor(TCommand command)
+{
+    switch (command) {
+    case TCommand::Rset: return TSmtpWait::Reset;
+    case TCommand::Mail: return TSmtpWait::Mail;
+    case TCommand::Rcpt: return TSmtpWait::Rcpt;
+    case TCommand::Data: return TSmtpWait::Data;
+    case TCommand::EndOfData:
+    case TCommand::Bdat: break;
+    }
+    return TSmtpWait::Final;   // the verdict on the text
+}
+
+void TPipelinedSender::Lose(const std::exception& e)
+{
+    FCause = std::current_exception();
+    FCauseWait = FSmtp.Waiting();
+    Break(TState::Lost, e.what());
+}
+
+void TPipelinedSender::TextLeaves(const TFlight& flight)
+{
+    if (OnTextSent)
+        OnTextSent(flight.outcome.Tag);
+}
+
 void TPipelinedSender::Decide(TFlight& flight, std::size_t i, TRecipientFate fate, int32_t code,
                               const std::string& text)
 {
@@ -289,6 +339,10 @@ void TPipelinedSender::Decide(TFlight& flight, std::size_t i, TRecipientFate fat
     r.Fate = fate;
     r.Code = code;
     r.Text = text;
+    if (code == 0 && FState == TState::Lost) {
+        r.Cause = FCause;
+        r.Wait = FCauseWait;
+    }
     flight.decided[i] = true;
 }
 
@@ -305,9 +359,11 @@ bool TPipelinedSender::ReadRound()
     while (!FAwaited.empty()) {
         const TAwaited awaited = FAwaited.front();
         try {
+            // Each reply gets the limit of its own command (RFC 5321 4.5.3.2).
+            FSmtp.Expect(WaitFor(awaited.command));
             FSmtp.ReadReply();
         } catch (const std::exception& e) {
-            Break(TState::Lost, e.what());
+            Lose(e);
             return false;
         }
         FAwaited.pop_front();
@@ -335,7 +391,7 @@ bool TPipelinedSender::ReadRound()
             return false;
         }
     } catch (const std::exception& e) {
-        Break(TState::Lost, e.what());
+        Lose(e);
         return false;
     }
     for (TFlight& f : FFlights)

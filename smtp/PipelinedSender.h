@@ -44,6 +44,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,10 @@ public:
     bool AllowPipelining = true;
     // Off: DATA even where the server offers CHUNKING.
     bool AllowChunking = true;
+    // Called with a message's tag just before its text goes out, when the
+    // server may take it from then on (the caller records it in doubt, so
+    // that a crash cannot lead to a second copy).
+    std::function<void(uint64_t tag)> OnTextSent;
     // BDAT: messages written before their replies are read ...
     int32_t MaxBatch = 32;
     // ... unless their texts reach this many bytes first.
@@ -136,12 +142,20 @@ private:
     bool ReadRound();
     bool TakeReply(const TAwaited& awaited, int32_t code, const std::string& text);
     void Break(TState state, const std::string& failure);
+    // What the client waits for while the reply to this command is due.
+    static TSmtpWait WaitFor(TCommand command);
+    // The connection failed with the exception being handled.
+    void Lose(const std::exception& e);
+    // Fires OnTextSent for a flight whose text is about to go out.
+    void TextLeaves(const TFlight& flight);
     void Collect(std::vector<TDeliveryOutcome>& into);
 
     TIdSMTP& FSmtp;
     bool FStarted = false;
     TState FState = TState::Open;
     std::string FFailure;
+    std::exception_ptr FCause;          // what broke, for outcomes no reply decided
+    TSmtpWait FCauseWait = TSmtpWait::None;
     bool FPipelining = false;
     bool FChunking = false;
     std::deque<TFlight> FFlights;

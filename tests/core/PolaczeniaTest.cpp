@@ -60,7 +60,7 @@ public:
             return {};
         TDeliveryOutcome o;
         o.Tag = poprzedni;
-        o.Recipients.push_back({"x@example.com", sprawny ? TRecipientFate::Sent : TRecipientFate::Deferred, 0, ""});
+        o.Recipients.push_back({"x@example.com", sprawny ? TRecipientFate::Sent : TRecipientFate::Deferred, 0, "", {}, {}});
         poprzedni = 0;
         return {o};
     }

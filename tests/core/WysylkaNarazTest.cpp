@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "WysylkaTestowa.h"
+#include "core/PlikWynikow.h"
+#include "smtp/IdTCPConnection.h"
 #include "core/Wysylka.h"
 #include "message/IdMessage.h"
 #include "support/KatalogTymczasowy.h"
@@ -24,6 +27,11 @@ namespace {
 struct TSerwerUdawany {
     std::vector<std::string> dostarczone;   // "connection:address" as accepted
     std::string odrzucany;                  // refused with 550
+    std::string odkladany;                  // 451 at its first try, taken at the next
+    std::map<std::string, int> proby;
+    // Called for each message whose text leaves, with its address, once the
+    // run has been told (what a kill -9 at that moment would leave behind).
+    std::function<void(const std::string&)> tekstWyszedl;
     int zrywaneNr = -1;                     // this connection breaks (421) at its second message
     int polaczen = 0;
     int maksPolaczen = 100;                 // further connects are refused
@@ -42,12 +50,15 @@ public:
         if (serwer.polaczen >= serwer.maksPolaczen)
             throw EIdException("421 too many connections");
         nr = serwer.polaczen++;
+        sprawny = true;
     }
     void SignIn() override {}
     void DeliverMessage(TIdMessage& m) override
     {
         if (m.Recipients[0].Address == serwer.odrzucany)
             throw EIdException("550 no");
+        if (m.Recipients[0].Address == serwer.odkladany && serwer.proby[serwer.odkladany]++ == 0)
+            throw EIdProtocolReplyError(451, "later");
         serwer.dostarczone.push_back(std::to_string(nr) + ":" + m.Recipients[0].Address);
     }
     void CloseLink() override {}
@@ -63,12 +74,18 @@ public:
         const std::string adres = m.Recipients.Count() ? m.Recipients[0].Address : "";
         if (!sprawny || (++przyjete == 2 && nr == serwer.zrywaneNr)) {
             sprawny = false;
-            w.Recipients.push_back({adres, TRecipientFate::Deferred, 421, "closing"});
+            w.Recipients.push_back({adres, TRecipientFate::Deferred, 421, "closing", {}, {}});
         } else if (adres == serwer.odrzucany) {
-            w.Recipients.push_back({adres, TRecipientFate::Refused, 550, "no"});
+            w.Recipients.push_back({adres, TRecipientFate::Refused, 550, "no", {}, {}});
+        } else if (adres == serwer.odkladany && serwer.proby[adres]++ == 0) {
+            w.Recipients.push_back({adres, TRecipientFate::Deferred, 451, "later", {}, {}});
         } else {
+            if (poWyslaniu)
+                poWyslaniu(numer);
+            if (serwer.tekstWyszedl)
+                serwer.tekstWyszedl(adres);
             serwer.dostarczone.push_back(std::to_string(nr) + ":" + adres);
-            w.Recipients.push_back({adres, TRecipientFate::Sent, 250, "ok"});
+            w.Recipients.push_back({adres, TRecipientFate::Sent, 250, "ok", {}, {}});
         }
         if (potokowo)
             czeka.push_back(std::move(w));
@@ -77,6 +94,7 @@ public:
         return gotowe;
     }
     std::vector<TDeliveryOutcome> Dokoncz() override { return std::exchange(czeka, {}); }
+    void SetOnQueuedTextSent(std::function<void(uint64_t)> handler) override { poWyslaniu = std::move(handler); }
     std::unique_ptr<TKlientPoczty> Kolejny() override { return std::make_unique<TKlientPotokowy>(serwer, potokowo); }
 
 private:
@@ -85,6 +103,7 @@ private:
     int nr = -1;
     int przyjete = 0;
     std::vector<TDeliveryOutcome> czeka;
+    std::function<void(uint64_t)> poWyslaniu;
 };
 
 class WysylkaNarazTest : public ::testing::Test {
@@ -109,8 +128,16 @@ protected:
         TKlientPotokowy klient(serwer, potokowo);
         TWidokRejestrujacy widok;
         TIdMessage list;
-        TWysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog).WyslijClick();
+        TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+        wysylka.UstawZegar(zegar);
+        wysylka.WyslijClick();
         ostatnie = widok.Tylko({"pozycja"});
+        losy = TPlikWynikow::Wczytaj(wysylka.PlikWynikow()).value_or(std::map<std::size_t, TLos>{});
+        podsumowanie = wysylka.Podsumowanie();
+        // The results file's name holds the time of the run.
+        for (std::string& linia : widok.status)
+            if (linia.rfind("Wyniki zapisano w pliku: ", 0) == 0)
+                linia = "Wyniki zapisano w pliku: ...";
         return widok.status;
     }
 
@@ -122,6 +149,9 @@ protected:
     TDolaczData dolacz;
     TSerwerUdawany serwer;
     std::vector<std::string> ostatnie;   // the progress of the last run
+    std::map<std::size_t, TLos> losy;     // its results file
+    TPodsumowanie podsumowanie;
+    TZegarTestowy zegar;                  // pauses before a new try cost no time
 };
 
 TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
@@ -149,6 +179,16 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
         for (int i = 0; i < 3; ++i) {
             oczekiwane.push_back(Odbiorca(i + 1, "o" + std::to_string(i + 1) + "@x.pl"));
             oczekiwane.push_back(p.poNr[static_cast<std::size_t>(i)]);
+            if (oczekiwane.back() == nie)
+                oczekiwane.push_back(W1250("Odpowiedź serwera: 550 no"));
+        }
+        if (!p.odrzucany.empty()) {
+            // The tally and the results file, as after any failure.
+            oczekiwane.push_back(W1250("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0"));
+            oczekiwane.push_back("Wyniki zapisano w pliku: ...");
+            const std::size_t odrzucony = static_cast<std::size_t>(p.odrzucany[1] - '0');
+            for (std::size_t nr = 1; nr <= 3; ++nr)
+                EXPECT_EQ(losy[nr], nr == odrzucony ? TLos::Odrzucono : TLos::Wyslano) << nr;
         }
         for (const std::string& t : Status({"Trwa rozłączanie...", "Rozłączono poprawnie"}))
             oczekiwane.push_back(t);
@@ -159,6 +199,88 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
             EXPECT_EQ(Uruchom(false), potokiem);
         }
     }
+}
+
+TEST_F(WysylkaNarazTest, PassingOverRefusalsRecordsEveryLineAndTriesLaterOnceThePassIsOver)
+{
+    struct Przypadek {
+        const char* nazwa;
+        int zrywaneNr;          // the run's own connection (0) says 421 at its second message
+        int polaczen;           // connections made in all
+        std::size_t odroczony;  // the line tried again
+    };
+    for (const Przypadek& p : std::vector<Przypadek>{
+             {"451 for one", -1, 1, 2},
+             {"421 on the run's own connection", 0, 2, 2},
+         }) {
+        SCOPED_TRACE(p.nazwa);
+        Lista(5);
+        serwer = {};
+        serwer.odrzucany = "o4@x.pl";
+        if (p.zrywaneNr < 0)
+            serwer.odkladany = "o2@x.pl";
+        serwer.zrywaneNr = p.zrywaneNr;
+        konfig.PomijajOdrzucone = true;
+        zegar.przespano = {};
+        const std::vector<std::string> status = Uruchom(true);
+
+        std::map<std::string, int> razy;
+        for (const std::string& d : serwer.dostarczone)
+            ++razy[d.substr(d.find(':') + 1)];
+        EXPECT_EQ(razy, (std::map<std::string, int>{{"o1@x.pl", 1}, {"o2@x.pl", 1}, {"o3@x.pl", 1}, {"o5@x.pl", 1}}));
+        EXPECT_EQ(serwer.polaczen, p.polaczen);
+        // One pause, however many lines went on meanwhile.
+        EXPECT_EQ(zegar.przespano, std::chrono::seconds(30));
+        EXPECT_EQ(losy, (std::map<std::size_t, TLos>{{1, TLos::Wyslano}, {2, TLos::Wyslano}, {3, TLos::Wyslano},
+                                                      {4, TLos::Odrzucono}, {5, TLos::Wyslano}}));
+        EXPECT_EQ(podsumowanie.Wyslano, 4u);
+        EXPECT_EQ(podsumowanie.Odrzucono, 1u);
+        EXPECT_EQ(ostatnie.back(), "pozycja 5");
+
+        // The deferred line: its failure, the server's words, when it comes
+        // again; later its number and address once more, and its fate.
+        const std::string linia = Odbiorca(static_cast<int>(p.odroczony), "o2@x.pl");
+        const auto pierwsza = std::find(status.begin(), status.end(), linia);
+        ASSERT_LE(pierwsza + 4, status.end());
+        EXPECT_EQ(pierwsza[1], W1250("Nie udało się wysłać wiadomości poprawnie"));
+        EXPECT_EQ(pierwsza[2], p.zrywaneNr < 0 ? W1250("Odpowiedź serwera: 451 later")
+                                               : W1250("Odpowiedź serwera: 421 closing"));
+        EXPECT_EQ(pierwsza[3].rfind(W1250("Ponowna próba za 30 s (o "), 0), 0u) << pierwsza[3];
+        const auto druga = std::find(pierwsza + 1, status.end(), linia);
+        ASSERT_NE(druga, status.end());
+        EXPECT_GT(std::find(status.begin(), status.end(), Odbiorca(5, "o5@x.pl")), pierwsza);
+        EXPECT_LT(std::find(status.begin(), status.end(), Odbiorca(5, "o5@x.pl")), druga);
+        ASSERT_NE(druga + 1, status.end());
+        EXPECT_EQ(druga[1], W1250("Wiadomość została wysłana poprawnie"));
+        EXPECT_EQ(std::count(status.begin(), status.end(), W1250("Trwa łączenie...")), p.polaczen);
+    }
+}
+
+TEST_F(WysylkaNarazTest, ALineWhoseTextLeftIsInDoubtUntilItsReplyComes)
+{
+    // What the results file says at the moment each text leaves, on any of
+    // the connections: that line in doubt, so that a kill -9 then cannot
+    // lead a resumed run to send it again unasked.
+    Lista(6);
+    konfig.Polaczenia = 2;
+    std::map<std::string, TLos> wTejChwili;
+    serwer.tekstWyszedl = [&](const std::string& adres) {
+        fs::path plik;
+        for (const auto& wpis : fs::directory_iterator(katalog))
+            if (wpis.path().extension() == ".csv")
+                plik = wpis.path();
+        const auto stan = TPlikWynikow::Wczytaj(plik).value_or(std::map<std::size_t, TLos>{});
+        const std::size_t nr = static_cast<std::size_t>(adres[1] - '0');
+        wTejChwili[adres] = stan.count(nr) ? stan.at(nr) : TLos::Pominieto;
+    };
+    Uruchom(true);
+    EXPECT_EQ(serwer.dostarczone.size(), 6u);
+    ASSERT_EQ(wTejChwili.size(), 6u);
+    for (const auto& [adres, los] : wTejChwili)
+        EXPECT_EQ(los, TLos::WWatpliwosci) << adres;
+    EXPECT_EQ(losy.size(), 6u);
+    for (const auto& [nr, los] : losy)
+        EXPECT_EQ(los, TLos::Wyslano) << nr;
 }
 
 TEST_F(WysylkaNarazTest, SeveralConnectionsEachRecipientOnceWhateverDropsOut)

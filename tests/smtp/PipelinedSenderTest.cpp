@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "smtp/PipelinedSender.h"
@@ -141,6 +143,9 @@ const std::vector<Case> Cases = {
      JoinScript({Group(A), {"S: 250 ok", "S: 250 ok", "S: 250 ok", "S: 354 go"}, Text, Group(B),
                  {"S: 421 4.3.2 shutting down", "CLOSE"}}),
      {"1: a@example.com deferred 421", "2: b@example.com deferred 421"}, TState::Closed},
+    {"ConnectionLostAfterTheText", Pipelining, {A},
+     JoinScript({Group(A), {"S: 250 ok", "S: 250 ok", "S: 250 ok", "S: 354 go"}, Text, {"CLOSE"}}),
+     {"1: a@example.com in doubt 0"}, TState::Lost},
     {"RepliesOneByteAtATime", Pipelining, {A, B},
      JoinScript({Group(A), {"S1: 250 reset", "S1: 250-sender", "S1: 250 ok", "S1: 250 rcpt ok", "S1: 354 go on"},
                  Text, Group(B), {"S1: 250 queued 1", "S1: 250 reset", "S1: 250 ok", "S1: 250 ok", "S1: 354 go"},
@@ -220,9 +225,22 @@ TEST_P(Pipelined, Runs)
     EXPECT_EQ(sender.Chunking(), c.extensions == Chunking);
 
     std::vector<std::string> outcomes;
+    std::set<uint64_t> textSent;
+    sender.OnTextSent = [&](uint64_t tag) { EXPECT_TRUE(textSent.insert(tag).second) << tag; };
     auto note = [&](const std::vector<TDeliveryOutcome>& done) {
-        for (const TDeliveryOutcome& o : done)
+        for (const TDeliveryOutcome& o : done) {
             outcomes.push_back(Describe(o));
+            for (const TRecipientOutcome& r : o.Recipients) {
+                // Whatever the server may have taken was announced before it left.
+                if (r.Fate == TRecipientFate::Sent || r.Fate == TRecipientFate::InDoubt)
+                    EXPECT_EQ(textSent.count(o.Tag), 1u) << Describe(o);
+                // What no reply decided says what broke and what was awaited.
+                if (r.Code == 0 && sender.State() == TState::Lost) {
+                    EXPECT_TRUE(r.Cause) << Describe(o);
+                    EXPECT_EQ(r.Wait, r.Fate == TRecipientFate::InDoubt ? TSmtpWait::Final : r.Wait);
+                }
+            }
+        }
     };
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
         TIdMessage message;
