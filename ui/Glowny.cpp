@@ -277,7 +277,7 @@ void TGlowna::UtworzKontrolki()
     Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Wyślij"), "mail-send", "wyslij");
     Podglad = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Podgląd"), "document-print-preview", "przegladaj",
                              QStringLiteral("Wiadomość, którą dostanie każdy z odbiorców"));
-    Przerwij = UtworzPrzycisk(GNarzedzia, QStringLiteral("P&rzerwij"), "process-stop", "anuluj",
+    Przerwij = UtworzPrzycisk(GNarzedzia, QStringLiteral("Prz&erwij"), "process-stop", "anuluj",
                               QStringLiteral("Zatrzymuje wysyłkę po bieżącej wiadomości"));
     Przerwij->setEnabled(false);
     Konfiguracja = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Konfiguracja"), "preferences-system",

@@ -99,7 +99,7 @@ void TKonfig::UtworzKontrolki()
     GSerwer = new QGroupBox(QStringLiteral(" Serwer "), StronaSerwera);
     LSAdres = new QLabel(QStringLiteral("Ad&res"), GSerwer);
     Serwer = Pole(GSerwer, 230);
-    LPort = new QLabel(QStringLiteral("P&ort"), GSerwer);
+    LPort = new QLabel(QStringLiteral("Por&t"), GSerwer);
     Port = new QSpinBox(GSerwer);
     Port->setRange(1, 65535);
     LBezpieczenstwo = new QLabel(QStringLiteral("&Szyfrowanie"), GSerwer);
@@ -225,7 +225,7 @@ void TKonfig::UtworzKontrolki()
     LimitCzasu->setSuffix(QStringLiteral(" s"));
     LimitCzasu->setSpecialValueText(QStringLiteral("bez limitu"));
     LLimitCzasu->setBuddy(LimitCzasu);
-    LPoOdrzuceniu = new QLabel(QStringLiteral("Po &odrzuceniu adresu:"), GPozostaleOpcje);
+    LPoOdrzuceniu = new QLabel(QStringLiteral("Po o&drzuceniu adresu:"), GPozostaleOpcje);
     PoOdrzuceniu = new QComboBox(GPozostaleOpcje);
     PoOdrzuceniu->addItems({QStringLiteral("przerwij"), QStringLiteral("pomiń i kontynuuj")});
     LPoOdrzuceniu->setBuddy(PoOdrzuceniu);

@@ -2,7 +2,12 @@
 // and the title bar's close button in the dialogs, F1 for the help.
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +53,32 @@ bool Aktywuj(QWidget* okno)
             return true;
     }
     return false;
+}
+
+// The Alt letters a window offers at once that name more than one control
+// (the controls of the tab pages not shown offer none).
+QStringList PowtorzoneLitery(QWidget* okno)
+{
+    QMap<QChar, QStringList> litery;
+    for (QWidget* w : okno->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(okno))
+            continue;
+        QString tekst;
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            tekst = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            tekst = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            tekst = g->title();
+        const qsizetype i = tekst.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+        if (i >= 0)
+            litery[tekst[i + 1].toLower()].append(tekst);
+    }
+    QStringList powtorzone;
+    for (auto it = litery.begin(); it != litery.end(); ++it)
+        if (it.value().size() > 1)
+            powtorzone.append(it.value().join(QStringLiteral(" / ")));
+    return powtorzone;
 }
 
 bool PomocWidoczna()
@@ -132,6 +163,20 @@ private slots:
         QTest::keyClick(&k, Qt::Key_A, Qt::AltModifier);   // Anuluj
         QTRY_VERIFY(!k.isVisible());
         QVERIFY(!k.Logowanie->isChecked());
+    }
+
+    void literyAltNiePowtarzajaSie()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        QCOMPARE(PowtorzoneLitery(&program.glowna).join(QStringLiteral("; ")), QString());
+        TKonfig& k = *program.konfig;
+        for (QWidget* strona : {k.StronaWiadomosci, k.StronaOpcji, k.Zakladki->widget(0)}) {
+            k.Zakladki->setCurrentWidget(strona);
+            QCOMPARE(PowtorzoneLitery(&k).join(QStringLiteral("; ")), QString());
+        }
+        QCOMPARE(PowtorzoneLitery(program.dolacz.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(PowtorzoneLitery(program.info.get()).join(QStringLiteral("; ")), QString());
     }
 
     void enterEscapeIZamkniecieWDialogach()
