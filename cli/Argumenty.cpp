@@ -63,6 +63,10 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             wynik.Kontynuuj = true;
             continue;
         }
+        if (opcja == "--allow-clear-password") {
+            wynik.HasloBezSzyfrowania = true;
+            continue;
+        }
         if (opcja == "--all") {
             wynik.Wszyscy = true;
             continue;
@@ -81,7 +85,8 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
         }
         if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
             && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections" && opcja != "--timeout"
-            && opcja != "--rate" && opcja != "--security" && opcja != "--trust-fingerprint")
+            && opcja != "--rate" && opcja != "--security" && opcja != "--trust-fingerprint"
+            && opcja != "--auth")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -133,6 +138,11 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
                 wynik.Bezpieczenstwo = TBezpieczenstwo::Tls;
             else
                 return Blad(TekstCli::ZlyTrybBezpieczenstwa, w);
+        } else if (opcja == "--auth") {
+            TMetodaLogowania metoda;
+            if (!CzytajMetode(*wartosc, metoda))
+                return Blad(TekstCli::ZlaMetodaLogowania, *wartosc);
+            wynik.MetodaLogowania = metoda;
         } else if (opcja == "--trust-fingerprint") {
             std::string odcisk = NormalnyOdcisk(*wartosc);
             if (odcisk.empty())

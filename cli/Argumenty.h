@@ -5,6 +5,7 @@
 //                 [--timeout SECONDS] [--keep-going] [--rate N] [--all]
 //                 [--resend-in-doubt]
 //                 [--security none|starttls|tls] [--trust-fingerprint SHA256]
+//                 [--auth auto|plain|login|xoauth2|oauthbearer] [--allow-clear-password]
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
@@ -33,6 +34,8 @@ struct TArgumentyCli {
     std::optional<int> Port;              // over the INI's port (25 when neither)
     std::optional<TBezpieczenstwo> Bezpieczenstwo;
     std::optional<std::string> ZaufanyOdcisk;   // normalised "AB:CD:..."
+    std::optional<TMetodaLogowania> MetodaLogowania;   // over the INI's
+    bool HasloBezSzyfrowania = false;     // the password may go in clear to another machine
 };
 
 // Why a command line was refused: a Windows-1250 text and the offending

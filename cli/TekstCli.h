@@ -9,6 +9,8 @@ inline constexpr const char* Uzycie =
     "                     [--dry-run KATALOG] [--preview N] [--connections N]\n"
     "                     [--timeout S] [--keep-going] [--rate N] [--all]\n"
     "                     [--resend-in-doubt]\n"
+    "                     [--security TRYB] [--trust-fingerprint SHA256]\n"
+    "                     [--auth METODA] [--allow-clear-password]\n"
     "Wysy\xB3" "a wiadomo\x9C\xE6 osobno do ka\xBF" "dego wiersza pliku adresat\xF3w, tak jak przycisk\n"
     "\x84Wy\x9Clij\x94 w oknie Listowca, z tymi samymi ustawieniami. Gdy plik adresat\xF3w jest\n"
     "tabel\xB9 CSV z kolumn\xB9 \x84" "email\x94, pola {{kolumna}} w temacie, tre\x9C" "ci i podpisie\n"
@@ -27,6 +29,13 @@ inline constexpr const char* Uzycie =
     "  --trust-fingerprint SHA256\n"
     "                   ufa certyfikatowi serwera o tym odcisku SHA-256 mimo\n"
     "                   nieudanego sprawdzenia (tylko dla tego serwera i portu)\n"
+    "  --auth METODA    auto, plain, login, xoauth2 lub oauthbearer: spos\xF3" "b logowania\n"
+    "                   (auto: PLAIN, gdy serwer go oferuje, inaczej LOGIN; xoauth2\n"
+    "                   i oauthbearer bior\xB9 token z polecenia PolecenieTokenu z pliku INI;\n"
+    "                   domy\x9Clnie Logowanie z sekcji Polaczenie pliku INI)\n"
+    "  --allow-clear-password\n"
+    "                   pozwala wys\xB3" "a\xE6 has\xB3o bez szyfrowania do serwera spoza\n"
+    "                   tego komputera (inaczej wysy\xB3ka ko\xF1" "czy si\xEA przed logowaniem)\n"
     "  --dry-run KATALOG\n"
     "                   zapisuje ka\xBF" "d\xB9 wiadomo\x9C\xE6 jako plik 0001.eml, 0002.eml...\n"
     "                   w KATALOGU zamiast j\xB9 wys\xB3" "a\xE6 (z niczym si\xEA nie \xB3\xB9" "czy)\n"
@@ -54,6 +63,9 @@ inline constexpr const char* Uzycie =
     "Ctrl-C (SIGINT) lub SIGTERM ko\xF1" "czy wysy\xB3k\xEA po bie\xBF\xB9" "cej wiadomo\x9C" "ci (kod 130 lub 143);\n"
     "drugie Ctrl-C ko\xF1" "czy program natychmiast. Wynik ka\xBF" "dego wiersza trafia do pliku\n"
     "\x84Wyniki \x85.csv\x94 obok Archiwum.txt.\n";
+// --auth przyjmuje auto, plain, login, xoauth2 lub oauthbearer: 
+inline constexpr const char* ZlaMetodaLogowania =
+    "--auth przyjmuje auto, plain, login, xoauth2 lub oauthbearer: ";
 // nieznana opcja: 
 inline constexpr const char* NieznanaOpcja =
     "nieznana opcja: ";

@@ -245,6 +245,10 @@ int main(int argc, char** argv)
         konfig.Port = *argumenty.Port;
     if (argumenty.ZaufanyOdcisk)
         konfig.Zaufany = {konfig.Serwer, konfig.Port > 0 ? konfig.Port : 25, *argumenty.ZaufanyOdcisk};
+    if (argumenty.MetodaLogowania)
+        konfig.MetodaLogowania = *argumenty.MetodaLogowania;
+    if (argumenty.HasloBezSzyfrowania)
+        konfig.HasloBezSzyfrowania = true;
     if (argumenty.Polaczenia)
         konfig.Polaczenia = *argumenty.Polaczenia;
     if (argumenty.LimitCzasu)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "smtp/IdSMTP.h"
+#include "smtp/Logowanie.h"
 #include "smtp/PolaczenieTLS.h"
 #include "smtp/StartTls.h"
 
@@ -125,9 +126,37 @@ TStanSzyfrowania TKlientIdSMTP::StanSzyfrowania() const
 
 void TKlientIdSMTP::SignIn()
 {
-    // The result only says whether anything was sent; with atNone the run
-    // never calls this, and a refusal raises.
-    smtp.SignIn();
+    switch (metoda) {
+    case TMetodaLogowania::Plain:
+        ZalogujPlain(smtp, smtp.Username, smtp.Password);
+        break;
+    case TMetodaLogowania::XOAuth2:
+        ZalogujXOAuth2(smtp, smtp.Username, token);
+        break;
+    case TMetodaLogowania::OAuthBearer:
+        ZalogujOAuthBearer(smtp, smtp.Username, token);
+        break;
+    default:
+        // The result only says whether anything was sent; with atNone the
+        // run never calls this, and a refusal raises.
+        smtp.SignIn();
+        return;
+    }
+    // The client's own sign-in (LOGIN) is not tried again before a message.
+    smtp.SignedIn = true;
+}
+
+std::vector<std::string> TKlientIdSMTP::Mechanizmy() const
+{
+    return smtp.Mechanisms;
+}
+
+void TKlientIdSMTP::Zaloguj(TMetodaLogowania nowa, const std::string& sekret)
+{
+    metoda = nowa == TMetodaLogowania::Automatyczna ? TMetodaLogowania::Login : nowa;
+    token = MetodaZTokenem(metoda) ? sekret : std::string();
+    smtp.SetAuthenticationType(atLogin);
+    SignIn();
 }
 
 void TKlientIdSMTP::DeliverMessage(TIdMessage& message)
@@ -184,6 +213,8 @@ std::unique_ptr<TKlientPoczty> TKlientIdSMTP::Kolejny()
     // The same security and trusted certificate: a further connection gets
     // its own TLS handler, never a plain socket beside a secured one.
     klient->SetConnection(smtp.Port, bezpieczenstwo, zaufany);
+    klient->metoda = metoda;
+    klient->token = token;
     return klient;
 }
 

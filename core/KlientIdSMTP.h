@@ -43,6 +43,9 @@ public:
     // Sends AUTH LOGIN for atLogin whatever the server announced; a refusal
     // at any step raises.
     void SignIn() override;
+    std::vector<std::string> Mechanizmy() const override;
+    // Remembers the method (and a token) for SignIn and for Kolejny.
+    void Zaloguj(TMetodaLogowania metoda, const std::string& sekret) override;
     void DeliverMessage(TIdMessage& message) override;
     void CloseLink() override;
     // Caps every limit of the client's Timeouts; 0 takes the cap away.
@@ -69,4 +72,6 @@ private:
     TPipelinedSender nadawca;
     TBezpieczenstwo bezpieczenstwo = TBezpieczenstwo::Brak;
     TZaufanyCertyfikat zaufany;
+    TMetodaLogowania metoda = TMetodaLogowania::Login;
+    std::string token;   // XOAuth2 / OAuthBearer only
 };

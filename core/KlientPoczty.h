@@ -62,6 +62,18 @@ public:
 
     // Signs in the way AuthenticationType names (AUTH LOGIN for atLogin).
     virtual void SignIn() = 0;
+    // The SASL mechanisms the last EHLO announced (RFC 4954), in capitals.
+    virtual std::vector<std::string> Mechanizmy() const { return {}; }
+    // Signs in with metoda (never Automatyczna), the user name set and
+    // sekret: the password, or the access token of XOAuth2 and OAuthBearer.
+    // Further connections from Kolejny sign in the same way. The base knows
+    // AUTH LOGIN only.
+    virtual void Zaloguj(TMetodaLogowania metoda, const std::string& sekret)
+    {
+        (void)metoda, (void)sekret;
+        SetAuthenticationType(atLogin);
+        SignIn();
+    }
     // One mail transaction to every address of message.Recipients. May be
     // called any number of times on one connection.
     virtual void DeliverMessage(TIdMessage& message) = 0;

@@ -53,4 +53,21 @@ inline constexpr const char* DanePrzedSzyfrowaniem =
 // Błąd szyfrowania:
 inline constexpr const char* BladSzyfrowania =
     "B\xB3\xB9" "d szyfrowania:";
+// Metoda logowania: 
+inline constexpr const char* MetodaLogowania =
+    "Metoda logowania: ";
+// Trwa pobieranie tokenu dostępu...
+inline constexpr const char* TrwaPobieranieTokenu =
+    "Trwa pobieranie tokenu dost\xEApu...";
+// Nie udało się pobrać tokenu dostępu: 
+inline constexpr const char* TokenNieudany =
+    "Nie uda\xB3o si\xEA pobra\xE6 tokenu dost\xEApu: ";
+// Uwaga: hasło zostanie wysłane bez szyfrowania do serwera spoza tego komputera; wybierz w ustawieniach STARTTLS lub SSL/TLS
+inline constexpr const char* UwagaHasloBezSzyfrowania =
+    "Uwaga: has\xB3o zostanie wys\xB3" "ane bez szyfrowania do serwera spoza tego komputera; "
+    "wybierz w ustawieniach STARTTLS lub SSL/TLS";
+// Hasło nie zostanie wysłane bez szyfrowania do serwera spoza tego komputera; wybierz w ustawieniach STARTTLS lub SSL/TLS albo zezwól na to
+inline constexpr const char* HasloBezSzyfrowaniaOdmowa =
+    "Has\xB3o nie zostanie wys\xB3" "ane bez szyfrowania do serwera spoza tego komputera; "
+    "wybierz w ustawieniach STARTTLS lub SSL/TLS albo zezw\xF3l na to";
 } // namespace Komunikat

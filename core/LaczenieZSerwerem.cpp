@@ -5,6 +5,7 @@
 
 #include "core/Komunikaty.h"
 #include "core/KomunikatyPolaczenia.h"
+#include "core/LogowanieDoSerwera.h"
 #include "core/WynikDostawy.h"
 #include "smtp/StartTls.h"
 
@@ -123,19 +124,8 @@ TWynikLaczenia TLaczenie::Wykonaj()
     OpiszSzyfrowanie();
 
     if (konfig.Logowanie) {
-        Status(Komunikat::TrwaAutoryzacja);
-        try {
-            poczta.SetAuthenticationType(atLogin);
-            poczta.SignIn();
-        } catch (...) {
-            const TWynikDostawy wynik = poczta.OpiszBlad(std::current_exception());
-            Status(Komunikat::AutoryzacjaNieudana);
-            const std::string powod = LiniaPowodu(wynik);
-            if (!powod.empty())
-                Status(powod);
+        if (!ZalogujDoSerwera(poczta, konfig, status))
             return TWynikLaczenia::Przerwane;
-        }
-        Status(Komunikat::AutoryzacjaUdana);
     } else {
         poczta.SetAuthenticationType(atNone);
     }

@@ -175,6 +175,11 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     const int zaufanyPort = ini.ReadInteger("Polaczenie", "ZaufanyPort", 0);
     d.Zaufany.Port = (zaufanyPort >= 1 && zaufanyPort <= 65535) ? zaufanyPort : 0;
     d.Zaufany.Odcisk = ini.ReadString("Polaczenie", "ZaufanyOdcisk", "");
+    const std::string metoda = ini.ReadString("Polaczenie", "Logowanie", "");
+    if (!CzytajMetode(metoda, d.MetodaLogowania))
+        d.MetodaLogowania = d.Serwer.empty() ? TMetodaLogowania::Automatyczna : TMetodaLogowania::Login;
+    d.PolecenieTokenu = ini.ReadString("Polaczenie", "PolecenieTokenu", "");
+    d.HasloBezSzyfrowania = ini.ReadBool("Polaczenie", "HasloBezSzyfrowania", d.ZUstawienStarych && !d.Serwer.empty());
     return d;
 }
 
@@ -205,6 +210,9 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Polaczenie", "ZaufanySerwer", d.Zaufany.Serwer},
         {"Polaczenie", "ZaufanyPort", std::to_string(d.Zaufany.Port)},
         {"Polaczenie", "ZaufanyOdcisk", d.Zaufany.Odcisk},
+        {"Polaczenie", "Logowanie", NazwaMetody(d.MetodaLogowania)},
+        {"Polaczenie", "PolecenieTokenu", d.PolecenieTokenu},
+        {"Polaczenie", "HasloBezSzyfrowania", Flaga(d.HasloBezSzyfrowania)},
     });
 }
 

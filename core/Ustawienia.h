@@ -47,6 +47,17 @@ struct TKonfigData {
     TBezpieczenstwo Bezpieczenstwo = TBezpieczenstwo::Brak;
     TZaufanyCertyfikat Zaufany;
     bool ZUstawienStarych = false;
+    // How to sign in; a file without the Logowanie key signs in with LOGIN
+    // as it always did (a file that never named a server is new settings:
+    // automatic).
+    TMetodaLogowania MetodaLogowania = TMetodaLogowania::Login;
+    // The command (no shell) that prints the access token for XOAUTH2 and
+    // OAUTHBEARER.
+    std::string PolecenieTokenu;
+    // The password (or token) may go to a server that is neither reached
+    // over an encrypted connection nor on this machine. A file without the
+    // key allows it when it is from before the security setting.
+    bool HasloBezSzyfrowania = true;
 };
 
 // The compose state of the main window. At most one of Wysoki and Niski is

@@ -3,7 +3,7 @@
 _listowiec_cli()
 {
     # Every option that `listowiec-cli --help` lists, in its order.
-    local options="--dir --body --subject --port --security --trust-fingerprint --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
+    local options="--dir --body --subject --port --security --trust-fingerprint --auth --allow-clear-password --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
@@ -27,6 +27,9 @@ _listowiec_cli()
             return ;;
         --security)
             COMPREPLY=($(compgen -W "none starttls tls" -- "$cur"))
+            return ;;
+        --auth)
+            COMPREPLY=($(compgen -W "auto plain login xoauth2 oauthbearer" -- "$cur"))
             return ;;
         --subject | --port | --preview | --trust-fingerprint | --connections | --timeout | --rate)
             COMPREPLY=()

@@ -118,6 +118,23 @@ void TKonfig::UtworzKontrolki()
     Haslo->setEchoMode(QLineEdit::Password);
     Haslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
     Logowanie = new QCheckBox(QStringLiteral("Serwer &wymaga autoryzacji"), GSerwer);
+    // Index: TMetodaLogowania.
+    LMetodaLogowania = new QLabel(QStringLiteral("&Metoda"), GSerwer);
+    MetodaLogowania = new QComboBox(GSerwer);
+    MetodaLogowania->addItems({QStringLiteral("Automatyczna (PLAIN lub LOGIN)"), QStringLiteral("PLAIN"),
+                               QStringLiteral("LOGIN"), QStringLiteral("XOAUTH2 (token)"),
+                               QStringLiteral("OAUTHBEARER (token)")});
+    LMetodaLogowania->setBuddy(MetodaLogowania);
+    LPolecenieTokenu = new QLabel(QStringLiteral("To&ken"), GSerwer);
+    PolecenieTokenu = Pole(GSerwer, 230);
+    PolecenieTokenu->setPlaceholderText(QStringLiteral("polecenie, które wypisuje token dostępu"));
+    PolecenieTokenu->setToolTip(QStringLiteral(
+        "Dla XOAUTH2 i OAUTHBEARER: program uruchamiany bez powłoki, którego pierwszy wiersz wyjścia "
+        "jest tokenem dostępu"));
+    LPolecenieTokenu->setBuddy(PolecenieTokenu);
+    HasloBezSzyfrowania = new QCheckBox(QStringLiteral("Pozwól wysłać hasło &bez szyfrowania"), GSerwer);
+    HasloBezSzyfrowania->setToolTip(QStringLiteral(
+        "Bez tego hasło trafia tylko do serwera na tym komputerze albo przez połączenie szyfrowane"));
     LSAdres->setBuddy(Serwer);
     LUzytkownik->setBuddy(Uzytkownik);
     LHaslo->setBuddy(Haslo);
@@ -131,10 +148,15 @@ void TKonfig::UtworzKontrolki()
     siatkaSerwera->addWidget(LHaslo, 3, 0);
     siatkaSerwera->addWidget(Haslo, 3, 1);
     siatkaSerwera->addWidget(Logowanie, 4, 0, 1, 2);
+    siatkaSerwera->addWidget(LMetodaLogowania, 5, 0);
+    siatkaSerwera->addWidget(MetodaLogowania, 5, 1);
+    siatkaSerwera->addWidget(LPolecenieTokenu, 6, 0);
+    siatkaSerwera->addWidget(PolecenieTokenu, 6, 1);
+    siatkaSerwera->addWidget(HasloBezSzyfrowania, 7, 0, 1, 2);
     siatkaSerwera->setColumnStretch(1, 1);
     // The edits of both groups start at one line.
     int szerokoscEtykiet = 0;
-    for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LPort, LUzytkownik, LHaslo})
+    for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LPort, LUzytkownik, LHaslo, LMetodaLogowania, LPolecenieTokenu})
         szerokoscEtykiet = qMax(szerokoscEtykiet, etykieta->sizeHint().width());
     siatkaNadawcy->setColumnMinimumWidth(0, szerokoscEtykiet);
     siatkaSerwera->setColumnMinimumWidth(0, szerokoscEtykiet);
@@ -265,7 +287,7 @@ void TKonfig::UtworzKontrolki()
 
     QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Port,      Bezpieczenstwo,
                             Uzytkownik,   Haslo,
-                            Logowanie,    NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
+                            Logowanie,    MetodaLogowania, PolecenieTokenu, HasloBezSzyfrowania, NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
                             DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
                             Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
                             Tempo,        OK,            Anuluj,   Zakladki->tabBar()};
@@ -353,6 +375,11 @@ void TKonfig::DoKontrolek()
     Uzytkownik->setText(ZAnsi(dane.Uzytkownik));
     Haslo->setText(ZAnsi(dane.Haslo));
     Logowanie->setChecked(dane.Logowanie);
+    MetodaLogowania->setCurrentIndex(static_cast<int>(dane.MetodaLogowania));
+    PolecenieTokenu->setText(ZAnsi(dane.PolecenieTokenu));
+    // Settings from before the box allowed it without being asked; the box
+    // shows what the user chose, and starts unticked.
+    HasloBezSzyfrowania->setChecked(dane.HasloBezSzyfrowania && !dane.ZUstawienStarych);
     NazwaPliku->setText(ZAnsi(dane.NazwaPliku));
     Kodowanie->setCurrentIndex(IndeksLubPierwszy(dane.Kodowanie, LiczbaKodowan));
     TypZawartosci->setCurrentIndex(IndeksLubPierwszy(dane.TypZawartosci, LiczbaTypowZawartosci));
@@ -384,6 +411,9 @@ void TKonfig::ZKontrolek()
     dane.Uzytkownik = DoAnsi(Uzytkownik->text());
     dane.Haslo = DoAnsi(Haslo->text());
     dane.Logowanie = Logowanie->isChecked();
+    dane.MetodaLogowania = static_cast<TMetodaLogowania>(qMax(0, MetodaLogowania->currentIndex()));
+    dane.PolecenieTokenu = DoAnsi(PolecenieTokenu->text());
+    dane.HasloBezSzyfrowania = HasloBezSzyfrowania->isChecked();
     dane.NazwaPliku = DoAnsi(NazwaPliku->text());
     dane.Kodowanie = Kodowanie->currentIndex();
     dane.TypZawartosci = TypZawartosci->currentIndex();

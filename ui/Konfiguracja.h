@@ -69,6 +69,11 @@ public:
     QLabel* LHaslo;
     QLineEdit* Haslo;
     QCheckBox* Logowanie;
+    QLabel* LMetodaLogowania;
+    QComboBox* MetodaLogowania;   // index: TMetodaLogowania
+    QLabel* LPolecenieTokenu;
+    QLineEdit* PolecenieTokenu;
+    QCheckBox* HasloBezSzyfrowania;
     QGroupBox* GNazwaPliku;
     QLineEdit* NazwaPliku;
     QToolButton* Przegladaj;

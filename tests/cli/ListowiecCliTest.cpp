@@ -278,7 +278,7 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
     const std::vector<std::vector<std::string>> zle = {
         {"--port", "0"}, {"--port", "65536"}, {"--port", "25x"}, {"--port"}, {"--connections", "0"}, {"--connections", "11"}, {"--nieznana"}, {"nadmiar"},
         {"--dir", (katalog / "brak").string()}, {"--dir", katalog.string(), "--body", (katalog / "brak").string()},
-        {"--security", "ssl"}, {"--security"}, {"--trust-fingerprint", "AB:CD"},
+        {"--security", "ssl"}, {"--security"}, {"--trust-fingerprint", "AB:CD"}, {"--auth", "cram-md5"},
     };
     for (const auto& argumenty : zle) {
         w = Uruchom(argumenty);
@@ -500,8 +500,10 @@ TEST_F(ListowiecCliTest, SecureConnectionsFromFileAndCommandLine)
     std::string maleLitery = odcisk;
     for (char& c : maleLitery)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    w = Uruchom({"--dir", katalog.string(), "--security=tls", "--port", port, "--trust-fingerprint", maleLitery}, {}, {},
-                zaufanie);
+    w = Uruchom({"--dir", katalog.string(), "--security=tls", "--port", port, "--trust-fingerprint", maleLitery,
+                 "--auth", "plain"},
+                {}, {}, zaufanie);
+    EXPECT_NE(w.wyjscie.find("Metoda logowania: PLAIN\n"), std::string::npos) << w.wyjscie;
     EXPECT_NE(w.wyjscie.find("przyjęty jako zaufany przez użytkownika, odcisk SHA-256: " + odcisk), std::string::npos)
         << w.wyjscie;
     EXPECT_EQ(serwer.Messages(2).size(), 2u);

@@ -34,6 +34,8 @@ private slots:
         QVERIFY(dialog.NaglowkiAntySpam->isChecked());
         QCOMPARE(dialog.TypZawartosci->count(), 6);
         QVERIFY(!dialog.Logowanie->isChecked());
+        QCOMPARE(dialog.MetodaLogowania->currentIndex(), static_cast<int>(TMetodaLogowania::Automatyczna));
+        QVERIFY(!dialog.HasloBezSzyfrowania->isChecked());
         QVERIFY(dialog.Dzwiek->isChecked());
         QVERIFY(dialog.Archiwum->isChecked());
         QVERIFY(!dialog.Czas->isChecked());
@@ -70,10 +72,18 @@ private slots:
         }
         TKonfig dialog(Sciezka(katalog), nullptr);
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
+        // Such a file signs in with LOGIN and may send the password in
+        // clear; saved by the dialog it keeps LOGIN, and the box's state.
+        QCOMPARE(dialog.MetodaLogowania->currentText(), QStringLiteral("LOGIN"));
+        QVERIFY(!dialog.HasloBezSzyfrowania->isChecked());
         dialog.show();
         dialog.NaglowkiAntySpam->setChecked(false);
         dialog.OK->click();
-        QVERIFY(!WczytajKonfiguracje(Sciezka(katalog)).NaglowkiAntySpam);
+        const TKonfigData zapisane = WczytajKonfiguracje(Sciezka(katalog));
+        QVERIFY(!zapisane.NaglowkiAntySpam);
+        QCOMPARE(zapisane.MetodaLogowania, TMetodaLogowania::Login);
+        QVERIFY(!zapisane.HasloBezSzyfrowania);
+        QVERIFY(!zapisane.ZUstawienStarych);
     }
 
     void okGdyPlikuNieMoznaZapisac()
