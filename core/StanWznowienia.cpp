@@ -57,7 +57,7 @@ std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, 
 }
 
 std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& katalog, const std::string& odcisk,
-                                                   std::size_t liczbaLinii)
+                                                   const std::vector<std::size_t>& numeryLinii)
 {
     // The names start with the date and time, so the greatest is the newest.
     const std::string koncowka = " [" + odcisk + "].csv";
@@ -78,7 +78,7 @@ std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& 
     TStanWznowienia stan;
     stan.Plik = najnowszy;
     stan.Losy = std::move(*losy);
-    for (std::size_t nr = 1; nr <= liczbaLinii; ++nr) {
+    for (std::size_t nr : numeryLinii) {
         const auto los = stan.Losy.find(nr);
         if (los != stan.Losy.end() && los->second == TLos::Wyslano)
             ++stan.Wyslano;

@@ -33,6 +33,6 @@ std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, 
                           const TDolaczData& dolacz, const std::string& nazwaPliku, const std::string& lista);
 
 // The unfinished run of this mailing, if the newest results file of its
-// fingerprint in katalog shows one for a list of liczbaLinii lines.
+// fingerprint in katalog shows one for recipients on these file lines.
 std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& katalog, const std::string& odcisk,
-                                                   std::size_t liczbaLinii);
+                                                   const std::vector<std::size_t>& numeryLinii);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -235,11 +236,11 @@ TWynikDostawy TWysylka::Probuj(std::size_t i, const std::string& linia, int prob
             }
             tempo.Start(std::max(kiedy, zegar->Teraz()));
         }
-        biezacyNr = i + 1;
+        biezacyNr = NrLinii(i);
         biezacaLinia = &linia;
         wynik = Dostarcz(i, linia);
         biezacaLinia = nullptr;
-        Zapisz(i + 1, linia, wynik);
+        Zapisz(NrLinii(i), linia, wynik);
         if (wynik.Zerwane) {
             try {
                 poczta.CloseLink();
@@ -317,7 +318,7 @@ TWysylka::TDalej TWysylka::WyslijNaraz(const std::vector<std::string>& odbiorcy,
     std::size_t gotowe = 0;
     std::vector<std::size_t> linie;
     for (std::size_t i = 0; i < odbiorcy.size(); ++i) {
-        if (pomin.count(i + 1) > 0) {
+        if (pomin.count(NrLinii(i)) > 0) {
             ++gotowe;
         } else if (powtorzony[i]) {
             Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
@@ -352,7 +353,7 @@ TWysylka::TDalej TWysylka::WyslijNaraz(const std::vector<std::string>& odbiorcy,
             const TWynikDostawy wynik = wynikDostawy ? poczta.OpiszWynik(*wynikDostawy)
                                         : nieWyslany ? *nieWyslany
                                                      : TWynikDostawy{TLos::Odrzucono, 0, "", false};
-            Zapisz(i + 1, odbiorcy[i], wynik);
+            Zapisz(NrLinii(i), odbiorcy[i], wynik);
             // The line's number, address and fate together, whatever order
             // the connections report in.
             Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
@@ -387,7 +388,7 @@ TWysylka::TDalej TWysylka::WyslijNaraz(const std::vector<std::string>& odbiorcy,
             }
             return true;
         },
-        [&](std::size_t n) { ZapiszWToku(linie[n] + 1, odbiorcy[linie[n]]); });
+        [&](std::size_t n) { ZapiszWToku(NrLinii(linie[n]), odbiorcy[linie[n]]); });
 
     if (koniec != TDalej::Tak) {
         // What still waited for another try stays deferred.
@@ -488,12 +489,16 @@ bool TWysylka::Wznow(const std::string& tresc, std::set<std::size_t>& pomin)
     if (lista.Powod)
         return true;   // the run itself reports an unreadable file
     odcisk = OdciskWysylki(konfig.OdAdres, temat, tresc, dolacz, konfig.NazwaPliku, lista.Bajty);
-    // The entries addressed: the lines of a plain list, a table's address cells.
-    std::vector<std::string> linie;
+    // The entries addressed (the lines of a plain list, a table's address
+    // cells) by the file line each starts on.
+    std::map<std::size_t, std::string> wpisy;
+    std::vector<std::size_t> numery;
     const TOdbiorcy tabela = TOdbiorcy::ZPliku(lista.Bajty);   // kept: Wiersze() refers into it
-    for (const TOdbiorca& odbiorca : tabela.Wiersze())
-        linie.push_back(odbiorca.Wpis);
-    std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, linie.size());
+    for (const TOdbiorca& odbiorca : tabela.Wiersze()) {
+        wpisy[odbiorca.Linia] = odbiorca.Wpis;
+        numery.push_back(odbiorca.Linia);
+    }
+    std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, numery);
     if (!stan)
         return true;
     switch (widok.ZapytajOWznowienie(stan->Wyslano, stan->Pozostalo)) {
@@ -508,10 +513,10 @@ bool TWysylka::Wznow(const std::string& tresc, std::set<std::size_t>& pomin)
     if (!stan->Niepewne.empty()) {
         std::vector<std::string> opisy;
         for (std::size_t nr : stan->Niepewne)
-            opisy.push_back(std::to_string(nr) + "  (" + (nr <= linie.size() ? linie[nr - 1] : std::string()) + ")");
+            opisy.push_back(std::to_string(nr) + "  (" + wpisy[nr] + ")");
         niepewnymPonownie = widok.ZapytajONiepewnych(opisy);
     }
-    for (std::size_t nr = 1; nr <= linie.size(); ++nr) {
+    for (std::size_t nr : numery) {
         const auto los = stan->Losy.find(nr);
         const bool niepewny = los != stan->Losy.end() && los->second == TLos::WWatpliwosci;
         if (stan->Zakonczona(nr) || (niepewny && !niepewnymPonownie))
@@ -654,12 +659,15 @@ void TWysylka::WyslijClick()
     // The entries addressed: the lines of a plain list, a table's address cells.
     std::vector<std::string> odbiorcy;
     odbiorcy.reserve(tabela->Liczba());
-    for (const TOdbiorca& odbiorca : tabela->Wiersze())
+    numeryLinii.clear();
+    for (const TOdbiorca& odbiorca : tabela->Wiersze()) {
         odbiorcy.push_back(odbiorca.Wpis);
+        numeryLinii.push_back(odbiorca.Linia);
+    }
     widok.UstawMaksimumPostepu(static_cast<int>(std::min<std::size_t>(odbiorcy.size(), INT_MAX)));
     ostatnieZdarzenia = zegar->Teraz();
     const std::size_t pominiete = static_cast<std::size_t>(
-        std::count_if(pomin.begin(), pomin.end(), [&](std::size_t nr) { return nr <= odbiorcy.size(); }));
+        std::count_if(numeryLinii.begin(), numeryLinii.end(), [&](std::size_t nr) { return pomin.count(nr) > 0; }));
     if (pominiete > 0)
         Status(std::string(Komunikat::Wznowienie) + std::to_string(pominiete));
 
@@ -703,7 +711,7 @@ void TWysylka::WyslijClick()
             podsumowanie.Przerwano = true;
             break;
         }
-        if (pomin.count(i + 1) > 0) {
+        if (pomin.count(NrLinii(i)) > 0) {
             widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
             continue;
         }

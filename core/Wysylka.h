@@ -151,6 +151,10 @@ private:
     std::string nazwaWynikow;         // its name, Windows-1250
     std::string odcisk;               // this mailing's fingerprint, part of the name
     bool bladWynikow = false;         // the results file could not be opened
+    // The file line each recipient of this run starts on: the results file
+    // and a later resume name recipients by it.
+    std::vector<std::size_t> numeryLinii;
+    std::size_t NrLinii(std::size_t i) const { return i < numeryLinii.size() ? numeryLinii[i] : i + 1; }
     std::size_t biezacyNr = 0;        // the line whose message is on the way
     const std::string* biezacaLinia = nullptr;
     TPodsumowanie podsumowanie;

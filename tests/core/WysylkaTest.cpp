@@ -597,6 +597,31 @@ TEST_F(WysylkaTest, AStoppedMailingResumesWithoutDuplicates)
     EXPECT_EQ(Dostawy().size(), 5u);
 }
 
+TEST_F(WysylkaTest, APersonalMailingFromATableIsRecordedAndResumedByFileLine)
+{
+    // Header on line 1; Bolek's quoted name spans lines 3 and 4.
+    Lista("imie,email\r\nAnna,a@x.pl\r\n\"Bo\r\nlek\",b@x.pl\r\nCela,c@x.pl\r\nDarek,d@x.pl\r\n");
+    widok.temat = "Dla {{imie}}";
+    std::vector<std::string> tematy;
+    klient.przyWysylce = [this, &tematy](int n) {
+        tematy.push_back(list.Subject);
+        if (n == 2)
+            wysylka.Zatrzymaj();
+    };
+    Uruchom();
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
+              (std::vector<std::string>{"2,a@x.pl,wysłano,,", "3,b@x.pl,wysłano,,"}));
+
+    // The rest get their own texts, and the file goes on with their lines.
+    klient.przyWysylce = [this, &tematy](int) { tematy.push_back(list.Subject); };
+    Uruchom();
+    // (A line break in a value never reaches a header.)
+    EXPECT_EQ(tematy, (std::vector<std::string>{"Dla Anna", "Dla Bo lek", "Dla Cela", "Dla Darek"}));
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
+              (std::vector<std::string>{"2,a@x.pl,wysłano,,", "3,b@x.pl,wysłano,,", "5,c@x.pl,wysłano,,",
+                                        "6,d@x.pl,wysłano,,"}));
+}
+
 TEST_F(WysylkaTest, LinesInDoubtAreResentOnlyWhenTheUserSaysSo)
 {
     konfig.PomijajOdrzucone = true;
