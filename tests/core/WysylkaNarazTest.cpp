@@ -283,6 +283,39 @@ TEST_F(WysylkaNarazTest, ALineWhoseTextLeftIsInDoubtUntilItsReplyComes)
         EXPECT_EQ(los, TLos::Wyslano) << nr;
 }
 
+TEST_F(WysylkaNarazTest, StoppedThenResumedOnSeveralConnectionsEachRecipientOnce)
+{
+    Lista(20);
+    konfig.Polaczenia = 3;
+    TKlientPotokowy klient(serwer, true);
+    TWidokRejestrujacy widok;
+    TIdMessage list;
+    TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+    wysylka.UstawZegar(zegar);
+    serwer.tekstWyszedl = [&](const std::string&) {
+        if (serwer.dostarczone.size() == 6)
+            wysylka.Zatrzymaj();
+    };
+    wysylka.WyslijClick();
+    EXPECT_TRUE(wysylka.Podsumowanie().Przerwano);
+    const std::size_t pierwsze = serwer.dostarczone.size();
+    EXPECT_LT(pierwsze, 20u);
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
+                        W1250("Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów")),
+              widok.status.end());
+
+    serwer.tekstWyszedl = nullptr;
+    wysylka.WyslijClick();
+    std::map<std::string, int> razy;
+    for (const std::string& d : serwer.dostarczone)
+        ++razy[d.substr(d.find(':') + 1)];
+    EXPECT_EQ(razy.size(), 20u);
+    for (const auto& [adres, ile] : razy)
+        EXPECT_EQ(ile, 1) << adres;
+    EXPECT_EQ(widok.Tylko({"wznowic"}), std::vector<std::string>{"wznowic " + std::to_string(pierwsze) + "/"
+                                                                  + std::to_string(20 - pierwsze)});
+}
+
 TEST_F(WysylkaNarazTest, SeveralConnectionsEachRecipientOnceWhateverDropsOut)
 {
     struct Przypadek {

@@ -23,7 +23,7 @@ bool Wyslij(int fd, const std::string& tekst)
 
 } // namespace
 
-SzybkiSerwer::SzybkiSerwer()
+SzybkiSerwer::SzybkiSerwer(bool potokowo) : potokowo(potokowo)
 {
     nasluch = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in adres{};
@@ -80,12 +80,15 @@ void SzybkiSerwer::Obsluz(int fd)
             return;
         bufor.append(kawalek, static_cast<std::size_t>(n));
         std::string odpowiedzi;
+        int polecen = 0;
         std::size_t lf;
         while ((lf = bufor.find('\n', poczatek)) != std::string::npos) {
             std::string linia = bufor.substr(poczatek, lf - poczatek);
             poczatek = lf + 1;
             if (!linia.empty() && linia.back() == '\r')
                 linia.pop_back();
+            if (!dane)
+                ++polecen;
             if (dane) {
                 if (linia == ".") {
                     dane = false;
@@ -95,6 +98,8 @@ void SzybkiSerwer::Obsluz(int fd)
             } else if (linia == "DATA") {
                 dane = true;
                 odpowiedzi += "354 dalej\r\n";
+            } else if (potokowo && linia.rfind("EHLO", 0) == 0) {
+                odpowiedzi += "250-szybki\r\n250 PIPELINING\r\n";
             } else if (linia == "QUIT") {
                 Wyslij(fd, odpowiedzi + "221 pa\r\n");
                 return;
@@ -102,6 +107,8 @@ void SzybkiSerwer::Obsluz(int fd)
                 odpowiedzi += "250 ok\r\n";
             }
         }
+        if (polecen > najwiecej)
+            najwiecej = polecen;
         bufor.erase(0, poczatek);
         poczatek = 0;
         if (!odpowiedzi.empty() && !Wyslij(fd, odpowiedzi))

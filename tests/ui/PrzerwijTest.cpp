@@ -1,6 +1,7 @@
 // "Przerwij" in the middle of a run of 20,000 against a local server that
-// answers at once: the run stops within a quarter of a second, and the
-// window's event loop never goes that long without handling input.
+// answers at once, one message after another and pipelined: the run stops
+// within a quarter of a second, and the window's event loop never goes that
+// long without handling input.
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -18,9 +19,17 @@ class PrzerwijTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void przerwijWTrakcieSzybkiejWysylki_data()
+    {
+        QTest::addColumn<bool>("potokowo");
+        QTest::newRow("jedna po drugiej") << false;
+        QTest::newRow("potokiem") << true;
+    }
+
     void przerwijWTrakcieSzybkiejWysylki()
     {
-        SzybkiSerwer serwer;
+        QFETCH(bool, potokowo);
+        SzybkiSerwer serwer(potokowo);
         QVERIFY(serwer.Port() != 0);
         QTemporaryDir katalog;
         QByteArray adresy;
@@ -67,6 +76,7 @@ private slots:
         QVERIFY2(nacisniety >= 0, "the button was pressed during the run");
         QVERIFY2(wyslaneDoNacisniecia > 0, "the run was under way");
         QVERIFY2(serwer.Wiadomosci() < 20000, "the run stopped before its end");
+        QCOMPARE(serwer.NajwiecejNaRaz() > 1, potokowo);
         QVERIFY2(koniec - nacisniety < 250, qPrintable(QStringLiteral("stopped after %1 ms").arg(koniec - nacisniety)));
         QVERIFY2(najdluzszaPrzerwa < 250, qPrintable(QStringLiteral("input waited %1 ms").arg(najdluzszaPrzerwa)));
 
