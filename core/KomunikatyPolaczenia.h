@@ -53,6 +53,10 @@ inline constexpr const char* DanePrzedSzyfrowaniem =
 // Błąd szyfrowania:
 inline constexpr const char* BladSzyfrowania =
     "B\xB3\xB9" "d szyfrowania:";
+// Certyfikat zapisano jako zaufany dla tego serwera i portu; następna wysyłka go przyjmie. Odcisk SHA-256: 
+inline constexpr const char* CertyfikatZapamietany =
+    "Certyfikat zapisano jako zaufany dla tego serwera i portu; nast\xEApna wysy\xB3ka go przyjmie. "
+    "Odcisk SHA-256: ";
 // Metoda logowania: 
 inline constexpr const char* MetodaLogowania =
     "Metoda logowania: ";

@@ -42,8 +42,9 @@ std::string PowodOdrzucenia(const ECertyfikatOdrzucony& e, const std::string& se
 class TLaczenie {
 public:
     TLaczenie(TKlientPoczty& poczta, const TKonfigData& konfig,
-              const std::function<void(const std::string&)>& status)
-        : poczta(poczta), konfig(konfig), status(status) {}
+              const std::function<void(const std::string&)>& status,
+              std::optional<TOdrzuconyCertyfikat>* odrzucony)
+        : poczta(poczta), konfig(konfig), status(status), odrzucony(odrzucony) {}
 
     TWynikLaczenia Wykonaj();
 
@@ -57,6 +58,7 @@ private:
     TKlientPoczty& poczta;
     const TKonfigData& konfig;
     const std::function<void(const std::string&)>& status;
+    std::optional<TOdrzuconyCertyfikat>* odrzucony;
 };
 
 void TLaczenie::OpiszBlad(std::exception_ptr blad, const TWynikDostawy& wynik)
@@ -68,9 +70,13 @@ void TLaczenie::OpiszBlad(std::exception_ptr blad, const TWynikDostawy& wynik)
             Status(Komunikat::StaryProtokol);
             return;
         }
-        Status(Komunikat::CertyfikatOdrzucony + PowodOdrzucenia(e, poczta.Host()));
-        if (!e.Certyfikat.Odcisk.empty())
+        const std::string powod = PowodOdrzucenia(e, poczta.Host());
+        Status(Komunikat::CertyfikatOdrzucony + powod);
+        if (!e.Certyfikat.Odcisk.empty()) {
             Status(Komunikat::OdciskCertyfikatu + e.Certyfikat.Odcisk);
+            if (odrzucony)
+                *odrzucony = TOdrzuconyCertyfikat{e.Certyfikat, powod};
+        }
     } catch (const EStartTlsNieoferowany&) {
         Status(Komunikat::BrakStartTls);
     } catch (const EDanePrzedSzyfrowaniem&) {
@@ -135,7 +141,8 @@ TWynikLaczenia TLaczenie::Wykonaj()
 } // namespace
 
 TWynikLaczenia PolaczZSerwerem(TKlientPoczty& poczta, const TKonfigData& konfig,
-                               const std::function<void(const std::string&)>& status)
+                               const std::function<void(const std::string&)>& status,
+                               std::optional<TOdrzuconyCertyfikat>* odrzucony)
 {
-    return TLaczenie(poczta, konfig, status).Wykonaj();
+    return TLaczenie(poczta, konfig, status, odrzucony).Wykonaj();
 }

@@ -5,6 +5,7 @@
 // opens and goes on only when it returns Gotowe.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/KlientPoczty.h"
@@ -16,6 +17,15 @@ enum class TWynikLaczenia {
     Przerwane        // a connection is open: the run disconnects as after any failure
 };
 
-// status shows one line in the run's log.
+// A certificate the check refused, for the question whether to trust it.
+struct TOdrzuconyCertyfikat {
+    TCertyfikatSerwera Certyfikat;
+    std::string Powod;   // the status line's words, Windows-1250
+};
+
+// status shows one line in the run's log. odrzucony, when given, receives
+// the certificate that made the connection fail (one with a fingerprint,
+// refused by the check rather than for an old protocol).
 TWynikLaczenia PolaczZSerwerem(TKlientPoczty& poczta, const TKonfigData& konfig,
-                               const std::function<void(const std::string&)>& status);
+                               const std::function<void(const std::string&)>& status,
+                               std::optional<TOdrzuconyCertyfikat>* odrzucony = nullptr);

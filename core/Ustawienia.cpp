@@ -216,6 +216,15 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
     });
 }
 
+void ZapiszZaufanyCertyfikat(const std::filesystem::path& katalog, const TZaufanyCertyfikat& zaufany)
+{
+    Plik(katalog).WriteValues({
+        {"Polaczenie", "ZaufanySerwer", zaufany.Serwer},
+        {"Polaczenie", "ZaufanyPort", std::to_string(zaufany.Port)},
+        {"Polaczenie", "ZaufanyOdcisk", zaufany.Odcisk},
+    });
+}
+
 TGlownaData WczytajGlowna(const std::filesystem::path& katalog)
 {
     const TOdczytIni ini = Plik(katalog).Odczyt();

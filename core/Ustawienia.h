@@ -106,6 +106,9 @@ inline constexpr const char* NazwaPlikuIni = "Listowiec.ini";
 
 TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog);
 void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData& dane);
+// Stores the one trusted certificate ([Polaczenie] ZaufanySerwer,
+// ZaufanyPort, ZaufanyOdcisk) and leaves every other key as it is.
+void ZapiszZaufanyCertyfikat(const std::filesystem::path& katalog, const TZaufanyCertyfikat& zaufany);
 TGlownaData WczytajGlowna(const std::filesystem::path& katalog);
 void ZapiszGlowna(const std::filesystem::path& katalog, const TGlownaData& dane);
 TDolaczData WczytajZalacznik(const std::filesystem::path& katalog);

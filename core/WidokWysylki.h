@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "smtp/CertyfikatTLS.h"
+
 class TWidokWysylki {
 public:
     virtual ~TWidokWysylki() = default;
@@ -73,6 +75,18 @@ public:
     virtual bool ZapytajONiepewnych(const std::vector<std::string>& linie)
     {
         (void)linie;
+        return false;
+    }
+    // The certificate of serwer:port failed the check for powod (the status
+    // line's words). True when the user chose to trust exactly this
+    // certificate for that server and port from now on; the front end then
+    // keeps its fingerprint with the settings, so that the next run accepts
+    // it and no other. Never by default: a front end without a user to ask
+    // takes a fingerprint only from its settings.
+    virtual bool ZaufajCertyfikatowi(const std::string& serwer, int port, const TCertyfikatSerwera& certyfikat,
+                                     const std::string& powod)
+    {
+        (void)serwer, (void)port, (void)certyfikat, (void)powod;
         return false;
     }
 };

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/Komunikaty.h"
+#include "core/KomunikatyPolaczenia.h"
 #include "core/LaczenieZSerwerem.h"
 #include "core/Linie.h"
 #include "core/SprawdzenieOdbiorcow.h"
@@ -175,13 +176,19 @@ void TWysylka::ObsluzZdarzenia(bool teraz)
 bool TWysylka::Polacz()
 {
     poczta.SetTimeLimit(konfig.LimitCzasu);
-    switch (PolaczZSerwerem(poczta, konfig, [this](const std::string& tekst) { Status(tekst); })) {
+    std::optional<TOdrzuconyCertyfikat> odrzucony;
+    switch (PolaczZSerwerem(poczta, konfig, [this](const std::string& tekst) { Status(tekst); }, &odrzucony)) {
     case TWynikLaczenia::Gotowe:
         return true;
     case TWynikLaczenia::Przerwane:
         Rozlacz();
         return false;
     default:
+        // The user may know this certificate (a server of their own): they
+        // can trust exactly it, and the next run accepts it.
+        if (odrzucony && widok.ZaufajCertyfikatowi(konfig.Serwer, poczta.Port(), odrzucony->Certyfikat,
+                                                   odrzucony->Powod))
+            Status(Komunikat::CertyfikatZapamietany + odrzucony->Certyfikat.Odcisk);
         return false;
     }
 }

@@ -137,6 +137,27 @@ public:
         if (odpowiedz == 0)
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(sciezka))));
     }
+    bool ZaufajCertyfikatowi(const std::string& serwer, int port, const TCertyfikatSerwera& certyfikat,
+                             const std::string& powod) override
+    {
+        if (!okno.konfig)
+            return false;
+        // Only the user can tell their own server's certificate from an
+        // impostor's: the fingerprint is there to be compared.
+        const int odpowiedz = ZadajPytanie(
+            &okno, QStringLiteral("Listowiec"),
+            QStringLiteral("Certyfikat serwera %1 (port %2) nie przeszedł sprawdzenia: %3.\n\n"
+                           "Podmiot: %4\nWystawca: %5\nOdcisk SHA-256:\n%6\n\n"
+                           "Ufać temu certyfikatowi przy następnych wysyłkach do tego serwera? "
+                           "Zrób to tylko wtedy, gdy odcisk zgadza się z tym, który podał "
+                           "administrator serwera. Inny certyfikat nadal zostanie odrzucony.")
+                .arg(ZAnsi(serwer))
+                .arg(port)
+                .arg(ZAnsi(powod), QString::fromStdString(certyfikat.Podmiot),
+                     QString::fromStdString(certyfikat.Wystawca), QString::fromStdString(certyfikat.Odcisk)),
+            {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")});
+        return odpowiedz == 0 && okno.konfig->ZaufajCertyfikatowi({serwer, port, certyfikat.Odcisk});
+    }
     TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override
     {
         const int odpowiedz = ZadajPytanie(

@@ -326,6 +326,18 @@ void TKonfig::OKClick()
     Zamknij(QDialog::Accepted);
 }
 
+bool TKonfig::ZaufajCertyfikatowi(const TZaufanyCertyfikat& zaufany)
+{
+    dane.Zaufany = zaufany;
+    try {
+        ZapiszZaufanyCertyfikat(katalog, zaufany);
+    } catch (const std::exception& blad) {
+        PokazWyjatek(this, blad);
+        return false;
+    }
+    return true;
+}
+
 void TKonfig::AnulujClick()
 {
     FormCreate();

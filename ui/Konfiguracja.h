@@ -47,6 +47,10 @@ public:
     // A mode's usual port replaces a port that is the usual one of another
     // mode; a port the user chose stays.
     void BezpieczenstwoChange(int indeks);
+    // The user trusts this one certificate: the record and the file keep
+    // it, beside whatever else the file holds. False after the error box
+    // when the file refuses it.
+    bool ZaufajCertyfikatowi(const TZaufanyCertyfikat& zaufany);
 
     QTabWidget* Zakladki;
     QWidget* StronaSerwera;

@@ -1,5 +1,6 @@
 // The whole mailing through the "Wyślij" button, against Debian's aiosmtpd
-// on loopback, and closing the window while a run waits on the network.
+// on loopback, closing the window while a run waits on the network, and
+// trusting a certificate that failed the check.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "Rejestrator.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
+#include "support/TestCertificates.h"
 
 namespace {
 QStringList Linie(const QListWidget* lista)
@@ -136,6 +139,63 @@ private slots:
         // The failure line, then what cut the wait short.
         QVERIFY(Linie(okno.Stan).contains(QStringLiteral("Nie udało się nawiązać połączenia")));
         QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini"))).contains("Temat=Przerwana\r\n"));
+    }
+
+    // A self-signed certificate: refused, then trusted on the user's word
+    // (kept in the settings file), accepted by the next run; a different
+    // certificate for that server and port is refused again.
+    void zaufanieDoCertyfikatu()
+    {
+        const TestCertificates& certs = TestCertificates::Get();
+        QVERIFY2(!certs.Directory().empty(), certs.Error().c_str());
+        certs.TrustTestAuthority();
+        AiosmtpdServer serwer({}, {"implicit", certs.Pem("selfsigned"), certs.Key("selfsigned")});
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "ala@example.org\r\n");
+        const QString ini = katalog.filePath(QStringLiteral("Listowiec.ini"));
+        Zapisz(ini, Czytaj(ini) + "[Polaczenie]\r\nBezpieczenstwo=tls\r\nPort="
+                        + QByteArray::number(serwer.Port()) + "\r\n");
+        TProgramNaPorcie program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        okno.Temat->setText(QStringLiteral("Szyfrowana"));
+        TRejestrator rejestrator;
+        const QString odcisk = QString::fromStdString(certs.Fingerprint("selfsigned"));
+
+        okno.Wyslij->click();
+        QCOMPARE(rejestrator.pytania.size(), 1);
+        QVERIFY2(rejestrator.pytania[0].tekst.contains(odcisk), qPrintable(rejestrator.pytania[0].tekst));
+        QVERIFY(rejestrator.pytania[0].tekst.contains(QStringLiteral("samopodpisany")));
+        QCOMPARE(Linie(okno.Stan).mid(2),
+                 (QStringList{"Certyfikat serwera odrzucony: certyfikat jest samopodpisany, nie wystawił go żaden "
+                              "zaufany urząd",
+                              "Odcisk SHA-256 certyfikatu: " + odcisk,
+                              "Certyfikat zapisano jako zaufany dla tego serwera i portu; następna wysyłka go "
+                              "przyjmie. Odcisk SHA-256: " + odcisk}));
+        QVERIFY(Czytaj(ini).contains("ZaufanyOdcisk=" + odcisk.toLatin1() + "\r\n"));
+        QVERIFY(Czytaj(ini).contains("ZaufanyPort=" + QByteArray::number(serwer.Port()) + "\r\n"));
+
+        okno.Wyslij->click();
+        QCOMPARE(rejestrator.pytania.size(), 1);
+        QVERIFY(Linie(okno.Stan).contains(
+            "Certyfikat serwera przyjęty jako zaufany przez użytkownika, odcisk SHA-256: " + odcisk));
+        QCOMPARE(serwer.Messages(1).size(), std::size_t(1));
+
+        // Another certificate where the trusted one was: refused, asked
+        // about anew, and the stored fingerprint stays when the user says no.
+        AiosmtpdServer inny({}, {"implicit", certs.Pem("selfsigned2"), certs.Key("selfsigned2")});
+        QVERIFY2(inny.Start(), inny.Error().c_str());
+        program.konfig->Port->setValue(inny.Port());
+        program.konfig->OKClick();
+        QVERIFY(program.konfig->ZaufajCertyfikatowi({"127.0.0.1", inny.Port(), odcisk.toStdString()}));
+        rejestrator.odpowiedz = 1;
+        okno.Wyslij->click();
+        QCOMPARE(rejestrator.pytania.size(), 2);
+        const QString innyOdcisk = QString::fromStdString(certs.Fingerprint("selfsigned2"));
+        QVERIFY(rejestrator.pytania[1].tekst.contains(innyOdcisk));
+        QVERIFY(Linie(okno.Stan).contains("Odcisk SHA-256 certyfikatu: " + innyOdcisk));
+        QVERIFY(Czytaj(ini).contains("ZaufanyOdcisk=" + odcisk.toLatin1() + "\r\n"));
+        QCOMPARE(inny.Messages(0, 300).size(), std::size_t(0));
     }
 };
 
