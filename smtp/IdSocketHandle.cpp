@@ -196,6 +196,11 @@ bool TIdSocketHandle::WaitReadable(int32_t ms)
     // a measurable share of a mail transaction.
     if (ms < 0 && !TIdAntiFreezeBase::ShouldPump())
         return true;
+    // A limited wait with no pump: the same brief look as Recv's before the
+    // poll that sleeps, so that a nearby server's answer costs no sleep and
+    // wake-up here either (the time-outs made every wait a limited one).
+    if (!TIdAntiFreezeBase::ShouldPump() && ms > 0 && LookBriefly())
+        return true;
     auto sliceLength = [] {
         TIdAntiFreezeBase* pump = CurrentAntiFreeze();
         return pump ? std::max<int32_t>(pump->IdleTimeOut, 1) : 0;
@@ -235,13 +240,31 @@ bool TIdSocketHandle::WaitReadable(int32_t ms)
     return false;
 }
 
+namespace {
+// A server close by answers a command within some tens of microseconds.
+// Looking for the answer for that long before going to sleep saves a sleep
+// and a wake-up per reply, which on a nearby server is a good part of the
+// whole exchange; a slower answer costs at most this short look.
+constexpr std::chrono::microseconds BriefLook{60};
+} // namespace
+
+bool TIdSocketHandle::LookBriefly()
+{
+    const auto lookUntil = std::chrono::steady_clock::now() + BriefLook;
+    do {
+        char byte;
+        const ssize_t n = ::recv(Handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        // Data, the peer's close or an error: the receive tells which.
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return true;
+    } while (std::chrono::steady_clock::now() < lookUntil);
+    return false;
+}
+
 int32_t TIdSocketHandle::Recv(void* buffer, int32_t length)
 {
-    // A server close by answers a command within some tens of microseconds.
-    // Looking for the answer for that long before going to sleep saves a
-    // sleep and a wake-up per reply, which on a nearby server is a good part
-    // of the whole exchange; a slower answer costs at most this short look.
-    const auto lookUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(60);
+    // See BriefLook.
+    const auto lookUntil = std::chrono::steady_clock::now() + BriefLook;
     do {
         const ssize_t n = ::recv(Handle(), buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
         if (n >= 0)

@@ -52,6 +52,9 @@ public:
     // Wait for input (see the handler); raises EIdConnClosedGracefully when
     // no socket is allocated.
     bool WaitReadable(int32_t ms);
+    // Whether input (or the peer's close, or an error) comes within a brief
+    // busy look, without sleeping.
+    bool LookBriefly();
     // One recv / send; -1 on failure with LastError set. Sending never raises
     // SIGPIPE.
     int32_t Recv(void* buffer, int32_t length);
