@@ -66,6 +66,9 @@ inline constexpr const char* Uzycie =
 // --auth przyjmuje auto, plain, login, xoauth2 lub oauthbearer: 
 inline constexpr const char* ZlaMetodaLogowania =
     "--auth przyjmuje auto, plain, login, xoauth2 lub oauthbearer: ";
+// hasło jest w portfelu systemowym, ale portfel nie odpowiada albo go nie zawiera; logowanie bez hasła
+inline constexpr const char* BrakPortfela =
+    "has\xB3o jest w portfelu systemowym, ale portfel nie odpowiada albo go nie zawiera; logowanie bez has\xB3" "a";
 // nieznana opcja: 
 inline constexpr const char* NieznanaOpcja =
     "nieznana opcja: ";

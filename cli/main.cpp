@@ -26,6 +26,7 @@
 #include "core/Linie.h"
 #include "core/PlikTekstowy.h"
 #include "core/Ustawienia.h"
+#include "keyring/PortfelHasel.h"
 #include "core/Wysylka.h"
 #include "core/ZapisPliku.h"
 #include "message/IdEMailAddress.h"
@@ -236,6 +237,8 @@ int main(int argc, char** argv)
     // Read once; nothing here is ever written back. The command line's
     // connection options go over the file's.
     TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
+    if (!UzupelnijHaslo(konfig))
+        std::fputs(("listowiec-cli: " + NaTerminal(TekstCli::BrakPortfela) + "\n").c_str(), stderr);
     if (argumenty.Bezpieczenstwo) {
         konfig.Bezpieczenstwo = *argumenty.Bezpieczenstwo;
         if (konfig.Port == 0)

@@ -179,6 +179,7 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     if (!CzytajMetode(metoda, d.MetodaLogowania))
         d.MetodaLogowania = d.Serwer.empty() ? TMetodaLogowania::Automatyczna : TMetodaLogowania::Login;
     d.PolecenieTokenu = ini.ReadString("Polaczenie", "PolecenieTokenu", "");
+    d.HasloWPortfelu = ini.ReadBool("Polaczenie", "HasloWPortfelu", false);
     d.HasloBezSzyfrowania = ini.ReadBool("Polaczenie", "HasloBezSzyfrowania", d.ZUstawienStarych && !d.Serwer.empty());
     return d;
 }
@@ -190,7 +191,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Pola", "OdAdres", d.OdAdres},
         {"Pola", "Serwer", d.Serwer},
         {"Pola", "Uzytkownik", d.Uzytkownik},
-        {"Pola", "Haslo", ZakodujHaslo(FrazaKlucza(), d.Haslo)},
+        {"Pola", "Haslo", d.HasloWPortfelu ? std::string() : ZakodujHaslo(FrazaKlucza(), d.Haslo)},
         {"Pola", "Logowanie", Flaga(d.Logowanie)},
         {"Pola", "NazwaPliku", d.NazwaPliku},
         {"Pola", "Kodowanie", std::to_string(Indeks(d.Kodowanie, LiczbaKodowan))},
@@ -213,6 +214,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Polaczenie", "Logowanie", NazwaMetody(d.MetodaLogowania)},
         {"Polaczenie", "PolecenieTokenu", d.PolecenieTokenu},
         {"Polaczenie", "HasloBezSzyfrowania", Flaga(d.HasloBezSzyfrowania)},
+        {"Polaczenie", "HasloWPortfelu", Flaga(d.HasloWPortfelu)},
     });
 }
 

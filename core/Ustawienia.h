@@ -58,6 +58,9 @@ struct TKonfigData {
     // over an encrypted connection nor on this machine. A file without the
     // key allows it when it is from before the security setting.
     bool HasloBezSzyfrowania = true;
+    // The password is kept in the system keyring (see keyring/): the file
+    // holds none, and a front end fills Haslo from the keyring.
+    bool HasloWPortfelu = false;
 };
 
 // The compose state of the main window. At most one of Wysoki and Niski is

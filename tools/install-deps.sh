@@ -3,11 +3,12 @@
 # Listowiec needs. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libssl-dev
-          qt6-translations-l10n)
+          libsecret-1-dev qt6-translations-l10n)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
              python3-cryptography openssl clang libclang-rt-14-dev
-             dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream spamassassin)
+             dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream spamassassin
+             dbus gnome-keyring libsecret-tools)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/Linie.h"
+#include "keyring/PortfelHasel.h"
 #include "ui/Edytor.h"
 #include "ui/Geometria.h"
 #include "ui/Komunikaty.h"
@@ -309,6 +310,7 @@ void TKonfig::UtworzKontrolki()
 void TKonfig::FormCreate()
 {
     dane = WczytajKonfiguracje(katalog);
+    UzupelnijHaslo(dane);
     // On a first start the dialog proposes UTF-8, which keeps every
     // character typed; a file without the key keeps its old default.
     std::error_code blad;
@@ -322,6 +324,7 @@ void TKonfig::OKClick()
     // The record takes the user's values even when the file then refuses
     // them; the error leaves the dialog open for another try.
     ZKontrolek();
+    PrzeniesHasloDoPortfela(dane);
     ZapiszKonfiguracje(katalog, dane);
     Zamknij(QDialog::Accepted);
 }
