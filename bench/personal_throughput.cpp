@@ -23,7 +23,7 @@
 #include "core/Wiadomosc.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
-#include "Sink.h"
+#include "support/SzybkiSerwer.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         else if (opcja == "--runs")
             runs = std::atoi(argv[i + 1]);
     }
-    TSink sink;
+    SzybkiSerwer sink;
     TKonfigData konfig;
     konfig.OdNazwa = "Nadawca";
     konfig.OdAdres = "nadawca@example.com";
@@ -100,8 +100,8 @@ int main(int argc, char** argv)
 
     std::vector<double> bez, z;
     for (int r = 0; r < runs; ++r) {
-        bez.push_back(Przebieg(sink.port, konfig, glowna, tresc, odbiorcy, false));
-        z.push_back(Przebieg(sink.port, konfig, glowna, tresc, odbiorcy, true));
+        bez.push_back(Przebieg(sink.Port(), konfig, glowna, tresc, odbiorcy, false));
+        z.push_back(Przebieg(sink.Port(), konfig, glowna, tresc, odbiorcy, true));
         std::printf("run %d: without fields %.0f msg/s, with fields %.0f msg/s\n", r + 1, bez.back(), z.back());
     }
     const double mb = Mediana(bez), mz = Mediana(z);

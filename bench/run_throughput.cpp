@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Sink.h"
+#include "support/SzybkiSerwer.h"
 #include "core/KlientIdSMTP.h"
 #include "core/Wysylka.h"
 #include "message/IdMessage.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         else if (opcja == "--runs")
             runs = std::atoi(argv[i + 1]);
     }
-    TSink sink;
+    SzybkiSerwer sink;
     const std::filesystem::path katalog =
         std::filesystem::temp_directory_path() / ("lw-run-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(katalog);
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     std::vector<double> tempa;
     for (int r = 0; r < runs; ++r) {
         TIdSMTP smtp;
-        UstawPoczteProgramu(smtp, sink.port);
+        UstawPoczteProgramu(smtp, sink.Port());
         TKlientIdSMTP klient(smtp);
         TIdMessage list;
         // A new body each run: a finished mailing is not resumed anyway, but

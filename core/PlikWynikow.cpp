@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/Csv.h"
 #include "core/Utf8.h"
 #include "core/ZapisPliku.h"
 
@@ -25,21 +26,6 @@ constexpr TNazwaLosu NazwyLosow[] = {
     {TLos::Pominieto, "pomini\xC4\x99to"},
 };
 
-bool ZapiszWszystko(int fd, const std::string& bajty)
-{
-    std::size_t zapisano = 0;
-    while (zapisano < bajty.size()) {
-        const ssize_t n = ::write(fd, bajty.data() + zapisano, bajty.size() - zapisano);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        zapisano += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string CzasIso(std::time_t kiedy)
 {
     std::tm t{};
@@ -49,40 +35,15 @@ std::string CzasIso(std::time_t kiedy)
     return bufor;
 }
 
-// The fields of each record (RFC 4180: quoted fields may hold line breaks).
-std::vector<std::vector<std::string>> Rekordy(const std::string& csv)
+// The records of the file; a last record without its line end is the row
+// a kill cut short, and is left out.
+std::vector<TRekordCsv> Rekordy(const std::string& csv)
 {
-    std::vector<std::vector<std::string>> wynik;
-    std::vector<std::string> rekord;
-    std::string pole;
-    bool wCudzyslowie = false;
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-        const char c = csv[i];
-        if (wCudzyslowie) {
-            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
-                pole += '"';
-                ++i;
-            } else if (c == '"') {
-                wCudzyslowie = false;
-            } else {
-                pole += c;
-            }
-        } else if (c == '"') {
-            wCudzyslowie = true;
-        } else if (c == ',') {
-            rekord.push_back(std::move(pole));
-            pole.clear();
-        } else if (c == '\n') {
-            rekord.push_back(std::move(pole));
-            pole.clear();
-            wynik.push_back(std::move(rekord));
-            rekord.clear();
-        } else if (c != '\r') {
-            pole += c;
-        }
-    }
-    // A last record without its line end is the row a kill cut short.
-    return wynik;
+    TTabelaCsv tabela = CzytajCsv(csv, ',');
+    const bool urwany = tabela.OtwartyCudzyslow != 0 || (!csv.empty() && csv.back() != '\n' && csv.back() != '\r');
+    if (urwany && !tabela.Rekordy.empty())
+        tabela.Rekordy.pop_back();
+    return std::move(tabela.Rekordy);
 }
 
 } // namespace
@@ -207,7 +168,8 @@ std::optional<std::map<std::size_t, TLos>> TPlikWynikow::Wczytaj(const std::file
     if (!bajty)
         return std::nullopt;
     std::map<std::size_t, TLos> losy;
-    for (const std::vector<std::string>& r : Rekordy(*bajty)) {
+    for (const TRekordCsv& rekord : Rekordy(*bajty)) {
+        const std::vector<std::string>& r = rekord.Pola;
         if (r.size() < 3 || r[0].empty() || r[0].size() > 12
             || r[0].find_first_not_of("0123456789") != std::string::npos)
             continue;

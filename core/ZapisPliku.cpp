@@ -40,7 +40,6 @@ std::optional<std::string> WczytajPlik(const std::filesystem::path& sciezka)
     return bajty;
 }
 
-namespace {
 bool ZapiszWszystko(int fd, const std::string& bajty)
 {
     std::size_t zapisano = 0;
@@ -55,7 +54,6 @@ bool ZapiszWszystko(int fd, const std::string& bajty)
     }
     return true;
 }
-} // namespace
 
 bool ZapiszPlikAtomowo(const std::filesystem::path& sciezka, const std::string& bajty, mode_t tryb)
 {

@@ -19,6 +19,10 @@ std::optional<std::string> CzytajDoKonca(int fd);
 // a full disk leaves either the old or the new content, never a mixture.
 // The new file gets the mode tryb. Returns false (the old file untouched)
 // when any step fails.
+// Writes every byte (again after a signal cuts a write short); false on
+// an error.
+bool ZapiszWszystko(int fd, const std::string& bajty);
+
 bool ZapiszPlikAtomowo(const std::filesystem::path& sciezka, const std::string& bajty, mode_t tryb);
 
 // A path kept as Windows-1250 text, as the system should open it: the UTF-8

@@ -101,7 +101,7 @@ protected:
 
 TEST_F(WysylkaE2ETest, RunWithLoginTwoLinesAndArchive)
 {
-    AiosmtpdServer serwer({.login = "user:pass", .refuse = {}});
+    AiosmtpdServer serwer({.login = "user:pass", .refuse = {}, .defer = {}});
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
     konfig.Logowanie = true;
     Lista("a@example.com\r\nJan <b@example.com>, c@example.com\r\n");
@@ -183,7 +183,7 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
         SCOPED_TRACE(p.nazwa);
         p.status.insert(p.status.begin(), W1250("Trwa łączenie..."));
 
-        AiosmtpdServer serwer({.login = "user:pass", .refuse = {"zly@example.com"}});
+        AiosmtpdServer serwer({.login = "user:pass", .refuse = {"zly@example.com"}, .defer = {}});
         if (p.serwer) {
             ASSERT_TRUE(serwer.Start()) << serwer.Error();
         }
@@ -324,7 +324,7 @@ TEST_F(WysylkaE2ETest, SameMessagesOverStartTlsAndTls)
     for (const char* tryb : {"", "starttls", "implicit"}) {
         SCOPED_TRACE(tryb);
         const std::string t = tryb;
-        AiosmtpdServer serwer({.login = "user:pass", .refuse = {}}, {t, certs.Pem("good"), certs.Key("good")});
+        AiosmtpdServer serwer({.login = "user:pass", .refuse = {}, .defer = {}}, {t, certs.Pem("good"), certs.Key("good")});
         ASSERT_TRUE(serwer.Start()) << serwer.Error();
         konfig.Bezpieczenstwo = t.empty() ? TBezpieczenstwo::Brak
                                 : t == "starttls" ? TBezpieczenstwo::StartTls

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -56,6 +57,11 @@ void SzybkiSerwer::Dzialaj()
         if (::poll(czekaj, 2, -1) <= 0 || (czekaj[1].revents & POLLIN))
             return;
         const int polaczenie = ::accept(nasluch, nullptr, nullptr);
+        if (polaczenie >= 0) {
+            // Each batch of replies leaves at once, as a real server's do.
+            int jeden = 1;
+            ::setsockopt(polaczenie, IPPROTO_TCP, TCP_NODELAY, &jeden, sizeof jeden);
+        }
         if (polaczenie < 0)
             continue;
         Obsluz(polaczenie);

@@ -1,6 +1,7 @@
 #pragma once
 // A loopback SMTP sink that answers every command at once, on its own
-// thread: the "fast local server" against which a run never goes idle.
+// thread: the "fast local server" against which a run never goes idle, and
+// the benchmarks' sink (what they measure is then the client's own work).
 // It takes one connection after another, accepts every message and counts
 // them; it reads commands in batches, so it can be offered PIPELINING.
 //
