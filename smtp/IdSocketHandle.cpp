@@ -252,10 +252,12 @@ bool TIdSocketHandle::LookBriefly()
 {
     const auto lookUntil = std::chrono::steady_clock::now() + BriefLook;
     do {
-        char byte;
-        const ssize_t n = ::recv(Handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        // poll, not a peeking recv: a recv that reports the peer's reset
+        // clears the socket's error, and the receive that follows would
+        // then read the reset as an orderly close.
+        pollfd fd{Handle(), POLLIN, 0};
         // Data, the peer's close or an error: the receive tells which.
-        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        if (::poll(&fd, 1, 0) > 0)
             return true;
     } while (std::chrono::steady_clock::now() < lookUntil);
     return false;
