@@ -476,15 +476,35 @@ TEST_F(ListowiecCliTest, SecureConnectionsFromFileAndCommandLine)
     const std::vector<std::string> zaufanie = {"SSL_CERT_FILE=" + certs.Authority(),
                                                "SSL_CERT_DIR=" + certs.Directory() + "/none"};
     konfig.Serwer = "localhost";
-    {
-        AiosmtpdServer serwer({.login = "user:pass", .refuse = {}}, {"starttls", certs.Pem("good"), certs.Key("good")});
+    // The server keeps the same bytes in clear and over STARTTLS (but for
+    // the Date and Message-ID lines).
+    auto bezDaty = [](std::string m) {
+        for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
+            const std::size_t p = m.find(naglowek);
+            if (p != std::string::npos)
+                m.erase(p, m.find("\r\n", p + 2) - p);
+        }
+        return m;
+    };
+    std::vector<std::string> wzor;
+    for (const std::string tryb : {"", "starttls"}) {
+        AiosmtpdServer serwer({.login = "user:pass", .refuse = {}, .defer = {}},
+                              {tryb, certs.Pem("good"), certs.Key("good")});
         ASSERT_TRUE(serwer.Start()) << serwer.Error();
-        konfig.Bezpieczenstwo = TBezpieczenstwo::StartTls;
+        konfig.Bezpieczenstwo = tryb.empty() ? TBezpieczenstwo::Brak : TBezpieczenstwo::StartTls;
         konfig.Port = serwer.Port();
         Zapisz();
         TWynik w = Uruchom({"--dir", katalog.string()}, {}, {}, zaufanie);
-        EXPECT_NE(w.wyjscie.find("Połączenie szyfrowane: TLSv1.3"), std::string::npos) << w.wyjscie;
-        EXPECT_EQ(serwer.Messages(2).size(), 2u);
+        EXPECT_EQ(w.wyjscie.find("Połączenie szyfrowane: TLSv1.3") != std::string::npos, !tryb.empty())
+            << w.wyjscie;
+        std::vector<std::string> dane;
+        for (const StoredMessage& m : serwer.Messages(2))
+            dane.push_back(bezDaty(m.data));
+        ASSERT_EQ(dane.size(), 2u);
+        if (wzor.empty())
+            wzor = dane;
+        else
+            EXPECT_EQ(dane, wzor);
     }
     AiosmtpdServer serwer({.login = "user:pass", .refuse = {}}, {"implicit", certs.Pem("selfsigned"), certs.Key("selfsigned")});
     ASSERT_TRUE(serwer.Start()) << serwer.Error();

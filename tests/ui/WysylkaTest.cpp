@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
@@ -21,6 +22,7 @@
 
 #include "Program.h"
 #include "Rejestrator.h"
+#include "core/Ustawienia.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
 #include "support/TestCertificates.h"
@@ -139,6 +141,62 @@ private slots:
         // The failure line, then what cut the wait short.
         QVERIFY(Linie(okno.Stan).contains(QStringLiteral("Nie udało się nawiązać połączenia")));
         QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini"))).contains("Temat=Przerwana\r\n"));
+    }
+
+    // The same mailing in clear, over STARTTLS and over TLS from the first
+    // byte: the server keeps the same bytes each time (but for the Date and
+    // Message-ID lines), and the window tells how the connection is secured.
+    void wysylkaSzyfrowana()
+    {
+        const TestCertificates& certs = TestCertificates::Get();
+        QVERIFY2(!certs.Directory().empty(), certs.Error().c_str());
+        certs.TrustTestAuthority();
+        auto bezDaty = [](std::string m) {
+            for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
+                const std::size_t p = m.find(naglowek);
+                if (p != std::string::npos)
+                    m.erase(p, m.find("\r\n", p + 2) - p);
+            }
+            return m;
+        };
+        std::vector<std::string> wzor;
+        for (const std::string tryb : {"", "starttls", "implicit"}) {
+            AiosmtpdServer serwer({.login = "jan:tajne", .refuse = {}, .defer = {}},
+                                  {tryb, certs.Pem("good"), certs.Key("good")});
+            QVERIFY2(serwer.Start(), serwer.Error().c_str());
+            QTemporaryDir katalog;
+            Przygotuj(katalog, "ala@example.org\r\nOla <ola@example.org>\r\n");
+            const QString ini = katalog.filePath(QStringLiteral("Listowiec.ini"));
+            const QByteArray bezpieczenstwo = tryb.empty() ? "brak" : tryb == "starttls" ? "starttls" : "tls";
+            Zapisz(ini, Czytaj(ini).replace("Serwer=127.0.0.1", "Serwer=localhost")
+                            + "[Polaczenie]\r\nBezpieczenstwo=" + bezpieczenstwo + "\r\nPort="
+                            + QByteArray::number(serwer.Port()) + "\r\nLogowanie=auto\r\n");
+            Zapisz(ini, Czytaj(ini).replace("[Pola]\r\n", "[Pola]\r\nUzytkownik=jan\r\nLogowanie=1\r\nHaslo="
+                                                            + QByteArray::fromStdString(ZakodujHaslo(FrazaKlucza(), "tajne"))
+                                                            + "\r\n"));
+            TProgramNaPorcie program(katalog, serwer.Port());
+            TGlowna& okno = program.glowna;
+            okno.Temat->setText(QStringLiteral("Zebranie"));
+            okno.Tresc->setPlainText(QStringLiteral("Dzień dobry,\nzapraszamy w środę."));
+            okno.Wyslij->click();
+
+            const QStringList linie = Linie(okno.Stan);
+            QCOMPARE(linie.constLast(), QStringLiteral("Rozłączono poprawnie"));
+            QVERIFY2(linie.contains(QStringLiteral("Metoda logowania: PLAIN")), qPrintable(linie.join('\n')));
+            const bool szyfrowane = std::any_of(linie.begin(), linie.end(), [](const QString& l) {
+                return l.startsWith(QStringLiteral("Połączenie szyfrowane: TLSv1.3"));
+            });
+            QCOMPARE(szyfrowane, !tryb.empty());
+            QCOMPARE(linie.contains(QStringLiteral("Trwa włączanie szyfrowania (STARTTLS)...")), tryb == "starttls");
+            std::vector<std::string> dane;
+            for (const StoredMessage& m : serwer.Messages(2))
+                dane.push_back(bezDaty(m.data));
+            QCOMPARE(dane.size(), std::size_t(2));
+            if (wzor.empty())
+                wzor = dane;
+            else
+                QVERIFY(dane == wzor);
+        }
     }
 
     // A self-signed certificate: refused, then trusted on the user's word
