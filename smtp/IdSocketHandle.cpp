@@ -196,11 +196,15 @@ bool TIdSocketHandle::WaitReadable(int32_t ms)
     // a measurable share of a mail transaction.
     if (ms < 0 && !TIdAntiFreezeBase::ShouldPump())
         return true;
-    // A limited wait with no pump: the same brief look as Recv's before the
-    // poll that sleeps, so that a nearby server's answer costs no sleep and
-    // wake-up here either (the time-outs made every wait a limited one).
-    if (!TIdAntiFreezeBase::ShouldPump() && ms > 0 && LookBriefly())
+    // Any other wait: the same brief look as Recv's before the poll that
+    // sleeps, so that a nearby server's answer costs no sleep and wake-up
+    // here either (the time-outs made every wait a limited one, and the
+    // command-line program runs a pump of its own for Ctrl-C).
+    if (ms != 0 && LookBriefly()) {
+        // What the poll below would have found at once, pump included.
+        TIdAntiFreezeBase::PumpIfDue(false, false);
         return true;
+    }
     auto sliceLength = [] {
         TIdAntiFreezeBase* pump = CurrentAntiFreeze();
         return pump ? std::max<int32_t>(pump->IdleTimeOut, 1) : 0;
