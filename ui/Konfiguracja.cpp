@@ -235,11 +235,6 @@ void TKonfig::UtworzKontrolki()
     Polaczenia = new QSpinBox(GPozostaleOpcje);
     Polaczenia->setRange(1, MaksPolaczen);
     LPolaczenia->setBuddy(Polaczenia);
-    auto* wierszPolaczen = new QHBoxLayout;
-    wierszPolaczen->addWidget(LPolaczenia);
-    wierszPolaczen->addWidget(Polaczenia);
-    wierszPolaczen->addStretch(1);
-    ukladOpcji->addLayout(wierszPolaczen);
     // No single wait on the server lasts longer than the limit; "bez limitu"
     // keeps the waits RFC 5321 recommends (up to 10 minutes for the last one).
     LLimitCzasu = new QLabel(QStringLiteral("&Limit czasu oczekiwania:"), GPozostaleOpcje);
@@ -259,13 +254,16 @@ void TKonfig::UtworzKontrolki()
     Tempo->setSuffix(QStringLiteral(" wiad./min"));
     Tempo->setSpecialValueText(QStringLiteral("bez ograniczeń"));
     LTempo->setBuddy(Tempo);
+    // The settings of the run under one another, their fields in one column.
     auto* siatkaWysylki = new QGridLayout;
-    siatkaWysylki->addWidget(LLimitCzasu, 0, 0);
-    siatkaWysylki->addWidget(LimitCzasu, 0, 1);
-    siatkaWysylki->addWidget(LPoOdrzuceniu, 1, 0);
-    siatkaWysylki->addWidget(PoOdrzuceniu, 1, 1);
-    siatkaWysylki->addWidget(LTempo, 2, 0);
-    siatkaWysylki->addWidget(Tempo, 2, 1);
+    siatkaWysylki->addWidget(LPolaczenia, 0, 0);
+    siatkaWysylki->addWidget(Polaczenia, 0, 1, Qt::AlignLeft);
+    siatkaWysylki->addWidget(LLimitCzasu, 1, 0);
+    siatkaWysylki->addWidget(LimitCzasu, 1, 1);
+    siatkaWysylki->addWidget(LPoOdrzuceniu, 2, 0);
+    siatkaWysylki->addWidget(PoOdrzuceniu, 2, 1);
+    siatkaWysylki->addWidget(LTempo, 3, 0);
+    siatkaWysylki->addWidget(Tempo, 3, 1);
     siatkaWysylki->setColumnStretch(2, 1);
     ukladOpcji->addLayout(siatkaWysylki);
     auto* stronaOpcji = new QVBoxLayout(StronaOpcji);
