@@ -176,7 +176,10 @@ void TPolaczenieTLS::Dial(const std::string& host, int32_t port, const std::stri
 
 bool TPolaczenieTLS::CzekajNaGniazdo(bool doZapisu, int32_t ms)
 {
-    if (!doZapisu && TIdAntiFreezeBase::ShouldPump()) {
+    // A read waits as the plain socket does (the pump, and the brief look
+    // for a nearby server's answer before sleeping), but for the wait without
+    // a limit, which the plain socket leaves to the receive.
+    if (!doZapisu && (TIdAntiFreezeBase::ShouldPump() || ms >= 0)) {
         const bool gotowe = TIdIOHandlerSocket::WaitReadable(ms);
         // A window handler run by the pump may have closed the connection.
         if (FSsl == nullptr)
@@ -237,6 +240,10 @@ void TPolaczenieTLS::Szyfruj()
     SSL_CTX_set_mode(FKontekst, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
 
     FSsl = SSL_new(FKontekst);
+    // Whole records (and several at once) with one receive, rather than a
+    // header and then its body: a reply costs one system call, not three.
+    if (FSsl)
+        SSL_set_read_ahead(FSsl, 1);
     BIO* bio = FSsl ? BIO_new(MetodaGniazda()) : nullptr;
     if (bio == nullptr)
         throw EBladTLS(TekstBledow());
