@@ -321,7 +321,12 @@ void TKonfig::OKClick()
 {
     // The record takes the user's values even when the file then refuses
     // them; the error leaves the dialog open for another try.
+    const std::string starySerwer = dane.Serwer, staryUzytkownik = dane.Uzytkownik;
+    const bool bylWPortfelu = dane.HasloWPortfelu;
     ZKontrolek();
+    // The keyring keeps no password of an account the settings left.
+    if (bylWPortfelu && (starySerwer != dane.Serwer || staryUzytkownik != dane.Uzytkownik))
+        UsunHaslo(starySerwer, staryUzytkownik);
     PrzeniesHasloDoPortfela(dane);
     ZapiszKonfiguracje(katalog, dane);
     Zamknij(QDialog::Accepted);

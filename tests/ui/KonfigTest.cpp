@@ -12,6 +12,7 @@
 
 #include "Program.h"
 #include "Rejestrator.h"
+#include "keyring/PortfelHasel.h"
 #include "ui/Konfiguracja.h"
 
 
@@ -84,6 +85,36 @@ private slots:
         QCOMPARE(zapisane.MetodaLogowania, TMetodaLogowania::Login);
         QVERIFY(!zapisane.HasloBezSzyfrowania);
         QVERIFY(!zapisane.ZUstawienStarych);
+    }
+
+    // Where a Secret Service runs (ctest runs this once more inside a D-Bus
+    // session of its own with GNOME Keyring, LW_PORTFEL=1) the password goes
+    // to the keyring and the file keeps none; elsewhere the file keeps it
+    // scrambled. Either way the next dialog shows it again.
+    void hasloWPortfeluLubWPliku()
+    {
+        const bool portfel = qgetenv("LW_PORTFEL") == "1";
+        QTemporaryDir katalog;
+        const QString haslo = QStringLiteral("tajne ąę");
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        dialog.show();
+        dialog.Serwer->setText(QStringLiteral("poczta.example.pl"));
+        dialog.Uzytkownik->setText(QStringLiteral("jan"));
+        dialog.Haslo->setText(haslo);
+        dialog.OK->click();
+        const QByteArray ini = Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini")));
+        QCOMPARE(ini.contains("\r\nHaslo=\r\n"), portfel);
+        QCOMPARE(ini.contains("HasloWPortfelu=1\r\n"), portfel);
+        QCOMPARE(OdczytajHaslo("poczta.example.pl", "jan").has_value(), portfel);
+        TKonfig drugi(Sciezka(katalog), nullptr);
+        QCOMPARE(drugi.Haslo->text(), haslo);
+
+        // Another user: the keyring forgets the first one's password.
+        dialog.show();
+        dialog.Uzytkownik->setText(QStringLiteral("ola"));
+        dialog.OK->click();
+        QVERIFY(!OdczytajHaslo("poczta.example.pl", "jan"));
+        QCOMPARE(OdczytajHaslo("poczta.example.pl", "ola").has_value(), portfel);
     }
 
     void okGdyPlikuNieMoznaZapisac()
