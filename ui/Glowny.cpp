@@ -128,6 +128,9 @@ public:
     }
     void ZaproponujWyniki(const std::string& sciezka) override
     {
+        // Closed during the run: the window is on its way out.
+        if (okno.zamykanieWTrakcie)
+            return;
         const int odpowiedz = ZadajPytanie(
             &okno, QStringLiteral("Listowiec"),
             QStringLiteral("Nie wszyscy adresaci otrzymali wiadomość. Wynik każdego wiersza listy "
@@ -512,7 +515,11 @@ void TGlowna::closeEvent(QCloseEvent* zdarzenie)
         // memory, a connect under way is woken up, and every further wait
         // raises; the run fails its step, closes the connection and returns
         // to WyslijClick, which closes the window for good.
+        // The run is also asked to stop, so that it neither waits for a
+        // later try nor connects again: passing over refusals, it would
+        // otherwise carry on with the window gone.
         zamykanieWTrakcie = true;
+        wysylka->Zatrzymaj();
         Poczta->DropSocket();
         Zamarzacz->Przerwij();
         hide();

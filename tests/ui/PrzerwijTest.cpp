@@ -90,6 +90,49 @@ private slots:
         // The window offered the results file.
         QCOMPARE(rejestrator.pytania.size(), 1);
     }
+
+    // Closing the window in the middle of a run that passes over refusals
+    // (and would try again and reconnect) stops it there and ends the
+    // program, without a question to a window that is gone.
+    void zamkniecieWTrakcieSzybkiejWysylki()
+    {
+        SzybkiSerwer serwer;
+        QVERIFY(serwer.Port() != 0);
+        QTemporaryDir katalog;
+        QByteArray adresy;
+        for (int i = 0; i < 20000; ++i)
+            adresy += "osoba" + QByteArray::number(i) + "@example.org\r\n";
+        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
+        Zapisz(plikAdresow, adresy);
+        Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
+               "[Pola]\r\nOdAdres=jan@example.org\r\nSerwer=127.0.0.1\r\nNazwaPliku=" + plikAdresow.toLocal8Bit()
+                   + "\r\n[Ustawienia]\r\nDzwiek=0\r\nArchiwum=0\r\nPoOdrzuceniu=1\r\n");
+        TRejestrator rejestrator;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.Poczta->Port = serwer.Port();
+        okno.show();
+
+        QElapsedTimer zegar;
+        qint64 zamkniete = -1;
+        QTimer::singleShot(300, &okno, [&] {
+            zamkniete = zegar.elapsed();
+            okno.close();
+        });
+        zegar.start();
+        okno.Wyslij->click();   // returns when the run has ended
+        const qint64 koniec = zegar.elapsed();
+
+        QVERIFY2(zamkniete >= 0, "the window was closed during the run");
+        QVERIFY(!okno.TrwaWysylka());
+        QVERIFY(!okno.isVisible());
+        const int wyslane = serwer.Wiadomosci();
+        QVERIFY2(wyslane < 20000, "the run stopped before its end");
+        QVERIFY2(koniec - zamkniete < 1000, qPrintable(QStringLiteral("ended %1 ms after the close").arg(koniec - zamkniete)));
+        QTest::qWait(200);
+        QCOMPARE(serwer.Wiadomosci(), wyslane);
+        QVERIFY(rejestrator.pytania.isEmpty());
+    }
 };
 
 QTEST_MAIN(PrzerwijTest)
