@@ -62,11 +62,18 @@ private slots:
         });
         qint64 nacisniety = -1;
         int wyslaneDoNacisniecia = 0;
-        QTimer::singleShot(400, &okno, [&] {
+        // Pressed once the run is well under way (however slow a sanitizer
+        // build makes its start).
+        QTimer naciskanie;
+        naciskanie.setInterval(10);
+        connect(&naciskanie, &QTimer::timeout, &okno, [&] {
+            if (nacisniety >= 0 || serwer.Wiadomosci() < 100)
+                return;
             wyslaneDoNacisniecia = serwer.Wiadomosci();
             nacisniety = zegar.elapsed();
             okno.Przerwij->click();
         });
+        naciskanie.start();
         zegar.start();
         tykanie.start();
         okno.Wyslij->click();   // returns when the run has ended
@@ -115,10 +122,15 @@ private slots:
 
         QElapsedTimer zegar;
         qint64 zamkniete = -1;
-        QTimer::singleShot(300, &okno, [&] {
+        QTimer zamykanie;
+        zamykanie.setInterval(10);
+        connect(&zamykanie, &QTimer::timeout, &okno, [&] {
+            if (zamkniete >= 0 || serwer.Wiadomosci() < 100)
+                return;
             zamkniete = zegar.elapsed();
             okno.close();
         });
+        zamykanie.start();
         zegar.start();
         okno.Wyslij->click();   // returns when the run has ended
         const qint64 koniec = zegar.elapsed();
