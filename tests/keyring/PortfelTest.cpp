@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/Ustawienia.h"
 #include "core/ZapisPliku.h"
@@ -42,8 +44,14 @@ int UruchomCli(const fs::path& katalog, int port)
     std::string program = LW_CLI_PROGRAM, dir = "--dir", kat = katalog.string(), opcja = "--port",
                 numer = std::to_string(port);
     char* argv[] = {program.data(), dir.data(), kat.data(), opcja.data(), numer.data(), nullptr};
+    // Its status lines are not this test's business.
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_addopen(&akcje, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+    const int blad = ::posix_spawn(&pid, argv[0], &akcje, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&akcje);
+    if (blad != 0)
         return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
