@@ -75,6 +75,12 @@ inline constexpr const char* ZalacznikZaDuzy =
 // Pominięto: ten adres już otrzymał wiadomość
 inline constexpr const char* PowtorzonyPominiety =
     "Pomini\xEAto: ten adres ju\xBF otrzyma\xB3 wiadomo\x9C\xE6";
+// niepewne, nie wysłano ponownie (the results file's reason)
+inline constexpr const char* NiepewneBezPonowienia =
+    "niepewne, nie wys\xB3" "ano ponownie";
+// ten adres już otrzymał wiadomość (the results file's reason)
+inline constexpr const char* PowtorzonyWyniki =
+    "ten adres ju\xBF otrzyma\xB3 wiadomo\x9C\xE6";
 // Temat: 
 inline constexpr const char* ArchiwumTemat =
     "Temat: ";

@@ -104,12 +104,25 @@ bool TPlikWynikow::Otworz(const std::filesystem::path& nowa)
 {
     Zamknij();
     sciezka = nowa;
-    fd = ::open(sciezka.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = ::open(sciezka.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    if (::lseek(fd, 0, SEEK_END) == 0 && !ZapiszWszystko(fd, Naglowek)) {
+    const off_t koniec = ::lseek(fd, 0, SEEK_END);
+    if (koniec == 0 && !ZapiszWszystko(fd, Naglowek)) {
         Zamknij();
         return false;
+    }
+    // A file taken up again may end in a row a kill cut short: it is ended
+    // (its quote closed, should it stop inside one), so that the rows of
+    // this run are not read as the rest of it.
+    char ostatni = '\n';
+    if (koniec > 0 && ::pread(fd, &ostatni, 1, koniec - 1) == 1 && ostatni != '\n') {
+        const std::optional<std::string> bajty = WczytajPlik(sciezka);
+        const bool cudzyslow = bajty && CzytajCsv(*bajty, ',').OtwartyCudzyslow != 0;
+        if (!ZapiszWszystko(fd, std::string(cudzyslow ? "\"" : "") + (ostatni == '\r' && !cudzyslow ? "\n" : "\r\n"))) {
+            Zamknij();
+            return false;
+        }
     }
     ostatnieUtrwalenie = zegar.Teraz();
     return true;

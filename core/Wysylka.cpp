@@ -227,9 +227,10 @@ TWynikDostawy TWysylka::Probuj(std::size_t i, const std::string& linia, int prob
     TWynikDostawy wynik;
     for (;; ++proba) {
         if (!polaczony) {
-            // 421 or a broken connection: a new one, signed in again.
+            // 421 or a broken connection: a new one, signed in again. When
+            // that fails after a first try, the line keeps that try's fate.
             if (!Polacz()) {
-                nieDotarto = true;
+                nieDotarto = proba == 1;
                 break;
             }
             polaczony = true;
@@ -330,6 +331,7 @@ TWysylka::TDalej TWysylka::WyslijNaraz(const std::vector<std::string>& odbiorcy,
         } else if (powtorzony[i]) {
             Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
             Status(Komunikat::PowtorzonyPominiety);
+            ZapiszPowtorzony(i, odbiorcy[i]);
             ++gotowe;
         } else {
             linie.push_back(i);
@@ -457,6 +459,13 @@ void TWysylka::Zapisz(std::size_t nr, const std::string& linia, const TWynikDost
         wyniki->Dopisz(nr, linia, wynik);
 }
 
+void TWysylka::ZapiszPowtorzony(std::size_t i, const std::string& linia)
+{
+    // Not a failure (the user chose it), but a fate: a later resume must not
+    // count the line as still to send.
+    Zapisz(NrLinii(i), linia, {TLos::Pominieto, 0, Komunikat::PowtorzonyWyniki, false});
+}
+
 void TWysylka::ZapiszWToku(std::size_t nr, const std::string& linia)
 {
     if (OtworzWyniki())
@@ -528,6 +537,10 @@ bool TWysylka::Wznow(const std::string& tresc, std::set<std::size_t>& pomin)
         const bool niepewny = los != stan->Losy.end() && los->second == TLos::WWatpliwosci;
         if (stan->Zakonczona(nr) || (niepewny && !niepewnymPonownie))
             pomin.insert(nr);
+        // Not sent again by the user's choice: that is the line's fate now,
+        // or every later start would offer the same resume once more.
+        if (niepewny && !niepewnymPonownie)
+            niepewneBezPonowienia.emplace_back(nr, wpisy[nr]);
     }
     // The rows of this run go on in the same file.
     sciezkaWynikow = stan->Plik;
@@ -601,6 +614,7 @@ void TWysylka::WyslijClick()
     podsumowanie = {};
     sciezkaWynikow.clear();
     nazwaWynikow.clear();
+    niepewneBezPonowienia.clear();
     odcisk.clear();
     bladWynikow = false;
     zatrzymanie.Wyczysc();
@@ -677,6 +691,8 @@ void TWysylka::WyslijClick()
         std::count_if(numeryLinii.begin(), numeryLinii.end(), [&](std::size_t nr) { return pomin.count(nr) > 0; }));
     if (pominiete > 0)
         Status(std::string(Komunikat::Wznowienie) + std::to_string(pominiete));
+    for (const auto& [nr, linia] : niepewneBezPonowienia)
+        Zapisz(nr, linia, {TLos::Pominieto, 0, Komunikat::NiepewneBezPonowienia, false});
 
     TOgranicznikTempa tempo(konfig.Tempo);
     if (tempo.Wlaczony())
@@ -725,6 +741,7 @@ void TWysylka::WyslijClick()
         Status(std::string(Komunikat::OdbiorcaNr) + std::to_string(i + 1) + "  (" + odbiorcy[i] + ")");
         if (powtorzony[i]) {
             Status(Komunikat::PowtorzonyPominiety);
+            ZapiszPowtorzony(i, odbiorcy[i]);
             widok.UstawPostep(static_cast<int>(std::min<std::size_t>(i + 1, INT_MAX)));
             continue;
         }

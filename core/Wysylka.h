@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/KlientPoczty.h"
@@ -121,6 +122,8 @@ private:
     // Records the outcome of line nr (1-based) in the results file.
     void Zapisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik);
     void ZapiszWToku(std::size_t nr, const std::string& linia);
+    // The row of line i, passed over as an address already sent to.
+    void ZapiszPowtorzony(std::size_t i, const std::string& linia);
     // The fixed line, then the reason in the server's words.
     void Porazka(const char* linia, const TWynikDostawy& wynik);
     void Status(const std::string& tekst);
@@ -154,6 +157,9 @@ private:
     // The file line each recipient of this run starts on: the results file
     // and a later resume name recipients by it.
     std::vector<std::size_t> numeryLinii;
+    // Lines in doubt that the resumed run does not send again, by the user's
+    // choice: recorded as passed over when it starts.
+    std::vector<std::pair<std::size_t, std::string>> niepewneBezPonowienia;
     std::size_t NrLinii(std::size_t i) const { return i < numeryLinii.size() ? numeryLinii[i] : i + 1; }
     std::size_t biezacyNr = 0;        // the line whose message is on the way
     const std::string* biezacaLinia = nullptr;

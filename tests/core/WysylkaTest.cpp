@@ -634,17 +634,72 @@ TEST_F(WysylkaTest, LinesInDoubtAreResentOnlyWhenTheUserSaysSo)
                                                    "deliver [c@x.pl]"}))
         << "a connection left in an unknown state is replaced";
 
+    // Not sent again: that is the line's fate from then on, and the next
+    // start is a new mailing, not the same resume offered once more.
     klient.odpowiedzi.clear();
     klient.wywolania.clear();
     Uruchom();
     EXPECT_EQ(widok.Tylko({"wznowic", "niepewni"}),
               (std::vector<std::string>{"wznowic 2/1", "niepewni [2  (b@x.pl)]"}));
     EXPECT_EQ(Dostawy(), std::vector<std::string>{"open -1"});
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()).back(), "2,b@x.pl,pominięto,,\"niepewne, nie wysłano ponownie\"");
+    widok.zdarzenia.clear();
+    Uruchom();
+    EXPECT_TRUE(widok.Tylko({"wznowic"}).empty());
 
-    widok.niepewnymPonownie = true;
+    // Sent again when the user says so.
+    widok.tresc = "inna";
+    klient.wyslano = 0;
+    klient.odpowiedzi[2] = {0, ""};
+    Uruchom();
+    klient.odpowiedzi.clear();
     klient.wywolania.clear();
+    widok.niepewnymPonownie = true;
     Uruchom();
     EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [b@x.pl]"}));
+}
+
+TEST_F(WysylkaTest, WhatAResumeTakesUpAfterStopsTornRowsAndFailedReconnects)
+{
+    // A line passed over as an address already sent to is done.
+    Lista("a@x.pl\r\nb@x.pl\r\nA@x.pl\r\n");
+    wysylka.RazNaAdres = true;
+    Uruchom();
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()).back(), "3,A@x.pl,pominięto,,ten adres już otrzymał wiadomość");
+    widok.zdarzenia.clear();
+    Uruchom();
+    EXPECT_TRUE(widok.Tylko({"wznowic"}).empty());
+    wysylka.RazNaAdres = false;
+
+    // Try later, then the new connection fails: the line stays deferred in
+    // the tally as in the file, and the run ends at the next line.
+    widok.tresc = "inna";
+    konfig.PomijajOdrzucone = true;
+    klient.wyslano = 0;
+    klient.odpowiedzi[1] = {421, "closing"};
+    int otwarcia = 0;
+    klient.przyOtwarciu = [&] { klient.otwarcieZawodzi = ++otwarcia > 1; };
+    Uruchom();
+    EXPECT_EQ(wysylka.Podsumowanie().Odroczono, 1u);
+    EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 0u);
+    klient.przyOtwarciu = nullptr;
+    klient.otwarcieZawodzi = false;
+    klient.odpowiedzi.clear();
+
+    // A kill cut the file's last row inside a quoted reply: the resumed run's
+    // rows start on a line of their own and are read back whole.
+    const fs::path plik = wysylka.PlikWynikow();
+    std::ofstream(plik, std::ios::binary | std::ios::app) << "2,b@x.pl,odroczono,451,\"try";
+    klient.wywolania.clear();
+    Uruchom();
+    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [a@x.pl]", "deliver [b@x.pl]",
+                                                   "deliver [A@x.pl]"}));
+    const auto losy = TPlikWynikow::Wczytaj(plik);
+    ASSERT_TRUE(losy);
+    EXPECT_EQ(*losy, (std::map<std::size_t, TLos>{{1, TLos::Wyslano}, {2, TLos::Wyslano}, {3, TLos::Wyslano}}));
+    widok.zdarzenia.clear();
+    Uruchom();
+    EXPECT_TRUE(widok.Tylko({"wznowic"}).empty());
 }
 
 } // namespace
