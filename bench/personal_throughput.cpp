@@ -23,6 +23,7 @@
 #include "core/Wiadomosc.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
+#include "Pomiary.h"
 #include "support/SzybkiSerwer.h"
 
 namespace {
@@ -64,24 +65,12 @@ double Przebieg(int port, const TKonfigData& konfig, const TGlownaData& glowna, 
     return static_cast<double>(odbiorcy.Liczba()) / czas.count();
 }
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int count = 2000, runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string opcja = argv[i];
-        if (opcja == "--count")
-            count = std::atoi(argv[i + 1]);
-        else if (opcja == "--runs")
-            runs = std::atoi(argv[i + 1]);
-    }
+    const TOpcjePomiaru opcje = CzytajOpcje(argc, argv);
+    const int count = opcje.count, runs = opcje.runs;
     SzybkiSerwer sink;
     TKonfigData konfig;
     konfig.OdNazwa = "Nadawca";

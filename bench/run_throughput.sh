@@ -25,7 +25,7 @@ if [ -n "$BASE" ]; then
     trap 'git -C "$ROOT" worktree remove --force "$OLDSRC" >/dev/null 2>&1 || rm -rf "$OLDSRC"' EXIT INT TERM
     git -C "$ROOT" worktree add --detach "$OLDSRC" "$BASE" >/dev/null 2>&1
     # The same benchmark source, built against the older code.
-    cp "$ROOT/bench/run_throughput.cpp" "$OLDSRC/bench/"
+    cp "$ROOT/bench/run_throughput.cpp" "$ROOT/bench/Pomiary.h" "$OLDSRC/bench/"
     cp "$ROOT/tests/support/SzybkiSerwer.h" "$ROOT/tests/support/SzybkiSerwer.cpp" "$OLDSRC/tests/support/"
     grep -q run_throughput "$OLDSRC/bench/CMakeLists.txt" || cat >>"$OLDSRC/bench/CMakeLists.txt" <<'CMAKE'
 add_executable(run_throughput run_throughput.cpp ${CMAKE_SOURCE_DIR}/tests/support/SzybkiSerwer.cpp)

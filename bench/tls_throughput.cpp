@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Pomiary.h"
 #include "core/KlientIdSMTP.h"
 #include "core/Wysylka.h"
 #include "message/IdMessage.h"
@@ -37,23 +38,6 @@
 namespace {
 
 // A front end that shows nothing.
-class TBezOkna : public TWidokWysylki {
-public:
-    void DodajDoStatusu(const std::string&, bool) override {}
-    void WyczyscStatus() override {}
-    void UstawPostep(int) override {}
-    void UstawMaksimumPostepu(int) override {}
-    void WlaczEdytory(bool) override {}
-    void PrzeniesFokusNaStatus() override {}
-    std::string Temat() const override { return "Zaproszenie na zebranie"; }
-    std::string Tresc() const override { return tresc; }
-    void PokazBlad(const std::string&, const std::string& tekst) override { std::fprintf(stderr, "%s\n", tekst.c_str()); }
-    std::string DataDluga() const override { return "13 grudnia 2026"; }
-    std::string CzasDlugi() const override { return "12:00:00"; }
-    void OdtworzDzwiek(const std::string&) override {}
-    std::string tresc;
-};
-
 // A throwaway P-256 key and a self-signed certificate for "localhost".
 struct TCertyfikat {
     EVP_PKEY* klucz = nullptr;
@@ -206,24 +190,12 @@ double CzasProcesora()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int count = 2000, runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string opcja = argv[i];
-        if (opcja == "--count")
-            count = std::atoi(argv[i + 1]);
-        else if (opcja == "--runs")
-            runs = std::atoi(argv[i + 1]);
-    }
+    const TOpcjePomiaru opcje = CzytajOpcje(argc, argv);
+    const int count = opcje.count, runs = opcje.runs;
     TCertyfikat certyfikat;
     SSL_CTX* kontekst = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(kontekst, certyfikat.cert);
@@ -231,26 +203,10 @@ int main(int argc, char** argv)
     SSL_CTX_set_read_ahead(kontekst, 1);
     TSink jawny(nullptr), szyfrowany(kontekst);
 
-    const std::filesystem::path katalog =
-        std::filesystem::temp_directory_path() / ("lw-tls-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(katalog);
-    {
-        std::ofstream lista(katalog / "lista.txt", std::ios::binary);
-        for (int i = 0; i < count; ++i)
-            lista << "Odbiorca " << i << " <odbiorca" << i << "@example.com>\r\n";
-    }
-    TKonfigData konfig;
-    konfig.OdNazwa = "Nadawca";
-    konfig.OdAdres = "nadawca@example.com";
-    konfig.Serwer = "localhost";
-    konfig.NazwaPliku = (katalog / "lista.txt").string();
-    konfig.Dzwiek = false;
-    konfig.Archiwum = false;
-    TGlownaData glowna;
-    TDolaczData dolacz;
-    TBezOkna widok;
-    for (int i = 0; i < 20; ++i)
-        widok.tresc += "Linia tre\x9C" "ci numer " + std::to_string(i) + " z polskimi literami \xB9\xEA\x9C\xE6.\r\n";
+    TWysylkaPomiarowa w("lw-tls-bench", count);
+    w.konfig.Serwer = "localhost";
+    w.konfig.Archiwum = false;
+    TKonfigData& konfig = w.konfig;
 
     // Wall-clock rates, and messages per second of CPU time of the whole
     // process (client and sink): on a busy machine the second shows what
@@ -268,8 +224,8 @@ int main(int argc, char** argv)
             TIdMessage list;
             // Each run a mailing of its own: nothing is taken up where
             // another stopped.
-            widok.tresc += "Przebieg " + std::to_string(r) + (tryb ? " TLS" : "") + "\r\n";
-            TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
+            w.widok.tresc += "Przebieg " + std::to_string(r) + (tryb ? " TLS" : "") + "\r\n";
+            TWysylka wysylka(w.widok, klient, list, konfig, w.glowna, w.dolacz, w.katalog, w.katalog);
             const int przed = sink.Polaczenia();
             const double cpuPrzed = CzasProcesora();
             const auto start = std::chrono::steady_clock::now();
@@ -291,7 +247,6 @@ int main(int argc, char** argv)
                 jawne, tls, tls / jawne);
     std::printf("per CPU second: clear %.0f, TLS %.0f, TLS/clear %.2f\n", Mediana(procesor[0]),
                 Mediana(procesor[1]), Mediana(procesor[1]) / Mediana(procesor[0]));
-    std::filesystem::remove_all(katalog);
     SSL_CTX_free(kontekst);
     return 0;
 }
