@@ -12,6 +12,7 @@
 #include "cli/TekstCli.h"
 #include "cli/Terminal.h"
 #include "core/Komunikaty.h"
+#include "core/KomunikatyPolaczenia.h"
 #include "core/Linie.h"
 
 extern char** environ;
@@ -29,8 +30,10 @@ TWidokTerminala::~TWidokTerminala()
 void TWidokTerminala::DodajDoStatusu(const std::string& tekst, bool czas)
 {
     // The run reports its failures only through these fixed lines.
+    // Refusing to send the password in clear is a failed sign-in as well.
     for (const char* porazka : {Komunikat::NieUdaloSiePolaczyc, Komunikat::AutoryzacjaNieudana,
-                                Komunikat::WiadomoscNieWyslana, Komunikat::ListaNieodczytana})
+                                Komunikat::HasloBezSzyfrowaniaOdmowa, Komunikat::WiadomoscNieWyslana,
+                                Komunikat::ListaNieodczytana})
         if (tekst == porazka)
             awaria = true;
 

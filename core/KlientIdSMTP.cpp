@@ -88,7 +88,10 @@ void TKlientIdSMTP::OpenLink(int timeout)
         tls->OdRazu = (bezpieczenstwo == TBezpieczenstwo::Tls);
         if (!zaufany.Odcisk.empty() && zaufany.Serwer == smtp.Host && zaufany.Port == smtp.Port)
             tls->ZaufanyOdcisk = NormalnyOdcisk(zaufany.Odcisk);
-        tls->LimitUzgadniania = smtp.ReadTimeout > 0 ? smtp.ReadTimeout : 120000;
+        // The handshake comes before any reply is awaited, so ReadTimeout
+        // still holds whatever the last wait of an earlier connection set;
+        // the greeting's limit, under the user's cap, bounds it instead.
+        tls->LimitUzgadniania = smtp.Timeouts.For(TSmtpWait::Greeting);
         // As for the plain handler the client makes itself: the handler's
         // reports reach the client's OnStatus with the client as sender.
         tls->OnStatus = [this](TIdComponent&, TIdStatus status, const std::string& text) {
@@ -126,6 +129,9 @@ TStanSzyfrowania TKlientIdSMTP::StanSzyfrowania() const
 
 void TKlientIdSMTP::SignIn()
 {
+    // Every reply from here on belongs to the sign-in, whichever mechanism
+    // reads it: a time-out then names AUTH, not the EHLO before it.
+    smtp.Expect(TSmtpWait::Auth);
     switch (metoda) {
     case TMetodaLogowania::Plain:
         ZalogujPlain(smtp, smtp.Username, smtp.Password);

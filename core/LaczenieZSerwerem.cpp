@@ -115,6 +115,10 @@ TWynikLaczenia TLaczenie::Wykonaj()
             Status(Komunikat::TrwaSzyfrowanie);
             poczta.StartTls();
         }
+        // Whatever the way there, a secure connection is one only if it is
+        // encrypted now; nothing may follow in clear.
+        if (konfig.Bezpieczenstwo != TBezpieczenstwo::Brak && !poczta.StanSzyfrowania().Szyfrowane)
+            throw EBladTLS("The connection is not encrypted.");
     } catch (...) {
         const std::exception_ptr blad = std::current_exception();
         const TWynikDostawy wynik = poczta.OpiszBlad(blad);

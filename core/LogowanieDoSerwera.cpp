@@ -32,7 +32,10 @@ bool AdresPetli(const std::string& serwer)
     std::string nazwa = MaleLitery(serwer);
     if (!nazwa.empty() && nazwa.back() == '.')
         nazwa.pop_back();
-    if (nazwa == "localhost" || (nazwa.size() > 10 && nazwa.ends_with(".localhost")))
+    // Only the one name the resolver itself answers from /etc/hosts: other
+    // names under .localhost may go out to DNS (RFC 6761 6.3 asks resolvers
+    // not to, but glibc does not enforce it).
+    if (nazwa == "localhost")
         return true;
     if (nazwa.size() > 2 && nazwa.front() == '[' && nazwa.back() == ']')
         nazwa = nazwa.substr(1, nazwa.size() - 2);

@@ -1,5 +1,6 @@
 #include "core/PolecenieTokenu.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -100,8 +101,15 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     for (std::string& s : slowa)
         argv.push_back(s.data());
     argv.push_back(nullptr);
+    // A process group of its own: whatever the command starts goes with it
+    // when it is stopped, and nothing it left behind holds the pipes open.
+    posix_spawnattr_t atrybuty;
+    posix_spawnattr_init(&atrybuty);
+    posix_spawnattr_setflags(&atrybuty, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&atrybuty, 0);
     pid_t pid = -1;
-    const int blad = ::posix_spawnp(&pid, argv[0], &akcje, nullptr, argv.data(), environ);
+    const int blad = ::posix_spawnp(&pid, argv[0], &akcje, &atrybuty, argv.data(), environ);
+    posix_spawnattr_destroy(&atrybuty);
     posix_spawn_file_actions_destroy(&akcje);
     ::close(wy[1]);
     ::close(bl[1]);
@@ -112,22 +120,42 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
         return wynik;
     }
 
+    // Reads both streams until the command has ended and closed them, all
+    // within the one limit. The command's end is looked for between reads:
+    // it may close its streams and go on, or end while something it started
+    // still holds them.
     std::string wyjscie, bledy;
     pollfd fds[2] = {{wy[0], POLLIN, 0}, {bl[0], POLLIN, 0}};
     std::string* cele[2] = {&wyjscie, &bledy};
     const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     bool czasMinal = false;
+    bool zakonczone = false;
+    int status = 0;
     int otwarte = 2;
-    while (otwarte > 0) {
+    while (true) {
+        if (!zakonczone) {
+            pid_t r;
+            while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+            }
+            zakonczone = (r == pid) || (r < 0);
+        }
+        if (otwarte == 0 && zakonczone)
+            break;
         const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(
             koniec - std::chrono::steady_clock::now()).count();
         if (zostalo <= 0) {
-            czasMinal = true;
+            czasMinal = !zakonczone;
             break;
         }
-        const int r = ::poll(fds, 2, static_cast<int>(zostalo));
+        // Once it has ended, only what it wrote before is waited for: a
+        // stream still open then is held by something it left running.
+        // Otherwise a short slice, so its end is seen soon.
+        const int czekaj = zakonczone ? 0 : static_cast<int>(std::min<long long>(zostalo, otwarte > 0 ? 50 : 10));
+        const int r = ::poll(fds, 2, czekaj);
         if (r < 0 && errno == EINTR)
             continue;
+        if (r == 0 && zakonczone)
+            break;
         if (r <= 0)
             continue;
         for (int i = 0; i < 2; ++i) {
@@ -147,10 +175,13 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     for (pollfd& p : fds)
         if (p.fd >= 0)
             ::close(p.fd);
-    if (czasMinal)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    // The whole group: the command if it still runs, and whatever it left.
+    if (czasMinal || otwarte > 0)
+        ::kill(-pid, SIGKILL);
+    if (!zakonczone) {
+        ::kill(pid, SIGKILL);   // should the group not have been made
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (czasMinal) {
         wynik.Blad = "polecenie nie sko\xF1" "czy\xB3o si\xEA w " + std::to_string(limitMs / 1000) + " s";

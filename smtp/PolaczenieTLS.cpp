@@ -1,5 +1,6 @@
 #include "smtp/PolaczenieTLS.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -176,10 +177,12 @@ void TPolaczenieTLS::Dial(const std::string& host, int32_t port, const std::stri
 
 bool TPolaczenieTLS::CzekajNaGniazdo(bool doZapisu, int32_t ms)
 {
+    if (doZapisu)
+        return CzekajNaZapis(ms);
     // A read waits as the plain socket does (the pump, and the brief look
     // for a nearby server's answer before sleeping), but for the wait without
     // a limit, which the plain socket leaves to the receive.
-    if (!doZapisu && (TIdAntiFreezeBase::ShouldPump() || ms >= 0)) {
+    if (TIdAntiFreezeBase::ShouldPump() || ms >= 0) {
         const bool gotowe = TIdIOHandlerSocket::WaitReadable(ms);
         // A window handler run by the pump may have closed the connection.
         if (FSsl == nullptr)
@@ -188,12 +191,47 @@ bool TPolaczenieTLS::CzekajNaGniazdo(bool doZapisu, int32_t ms)
     }
     if (Binding() == nullptr || !Binding()->HandleAllocated())
         throw EIdConnClosedGracefully();
-    pollfd p{Binding()->Handle(), static_cast<short>(doZapisu ? POLLOUT : POLLIN), 0};
+    pollfd p{Binding()->Handle(), POLLIN, 0};
     int wynik;
     do {
-        wynik = ::poll(&p, 1, ms < 0 ? -1 : ms);
+        wynik = ::poll(&p, 1, -1);
     } while (wynik < 0 && errno == EINTR);
     return wynik != 0;
+}
+
+bool TPolaczenieTLS::CzekajNaZapis(int32_t ms)
+{
+    // A server that stops taking the text keeps the socket full: the wait
+    // runs in the pump's slices, as a read does, so that the window (and the
+    // command-line program's Ctrl-C) can still stop the run meanwhile.
+    const bool bezLimitu = ms < 0;
+    const auto koniec = Zegar::now() + std::chrono::milliseconds(bezLimitu ? 0 : ms);
+    while (true) {
+        if (Binding() == nullptr || !Binding()->HandleAllocated())
+            throw EIdConnClosedGracefully();
+        int32_t plaster = Pozostalo(koniec, bezLimitu);
+        if (TIdAntiFreezeBase::ShouldPump()) {
+            const TIdAntiFreezeBase* pompa = CurrentAntiFreeze();
+            const int32_t dlugosc = pompa ? std::max<int32_t>(pompa->IdleTimeOut, 1) : 1;
+            if (plaster < 0 || plaster > dlugosc)
+                plaster = dlugosc;
+        }
+        pollfd p{Binding()->Handle(), POLLOUT, 0};
+        int wynik;
+        do {
+            wynik = ::poll(&p, 1, plaster < 0 ? -1 : plaster);
+        } while (wynik < 0 && errno == EINTR);
+        // Room, the peer's close or an error: the write tells which.
+        const bool gotowe = wynik != 0;
+        TIdAntiFreezeBase::PumpIfDue(!gotowe, false);
+        // A window handler run by the pump may have closed the connection.
+        if (FSsl == nullptr)
+            throw EIdConnClosedGracefully();
+        if (gotowe)
+            return true;
+        if (!bezLimitu && Pozostalo(koniec, false) == 0)
+            return false;
+    }
 }
 
 int TPolaczenieTLS::Sprawdz(int ok, X509_STORE_CTX* magazyn)
@@ -251,12 +289,16 @@ void TPolaczenieTLS::Szyfruj()
     SSL_set_bio(FSsl, bio, bio);
     SSL_set_ex_data(FSsl, IndeksDanych(), this);
     // RFC 6125: the name the user typed, not the address it resolved to.
+    // A name or address OpenSSL did not take would leave the certificate's
+    // name unchecked: that refuses the connection rather than trust any.
     if (TIdStack::IsIP(NazwaSerwera)) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(FSsl), NazwaSerwera.c_str());
+        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(FSsl), NazwaSerwera.c_str()) != 1)
+            throw EBladTLS("Cannot check the certificate against the address " + NazwaSerwera + ".");
     } else {
         SSL_set_tlsext_host_name(FSsl, NazwaSerwera.c_str());   // RFC 6066 3: names only
         SSL_set_hostflags(FSsl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        SSL_set1_host(FSsl, NazwaSerwera.c_str());
+        if (SSL_set1_host(FSsl, NazwaSerwera.c_str()) != 1)
+            throw EBladTLS("Cannot check the certificate against the name " + NazwaSerwera + ".");
     }
 
     const int fd = Binding()->Handle();
@@ -383,7 +425,12 @@ int32_t TPolaczenieTLS::SendFrom(const void* buffer, int32_t length)
         switch (blad) {
         case SSL_ERROR_WANT_READ:
         case SSL_ERROR_WANT_WRITE:
-            CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, -2);
+            // The send limit bounds each wait for room, as SO_SNDTIMEO does
+            // each blocking send of the plain socket.
+            if (!CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, FLimitWysylania > 0 ? FLimitWysylania : -2)) {
+                FOstatniBlad = Id_WSAETIMEDOUT;
+                return -1;
+            }
             if (!Szyfrowane())
                 throw EIdConnClosedGracefully();
             continue;
@@ -398,6 +445,14 @@ int32_t TPolaczenieTLS::SendFrom(const void* buffer, int32_t length)
             throw EBladTLS(TekstBledow());
         }
     }
+}
+
+void TPolaczenieTLS::SetSendTimeout(int32_t ms)
+{
+    FLimitWysylania = std::max(ms, 0);
+    // Until the handshake (and for the plain part before STARTTLS) the
+    // socket blocks and the plain handler's limit holds.
+    TIdIOHandlerSocket::SetSendTimeout(ms);
 }
 
 int32_t TPolaczenieTLS::LastError()

@@ -42,6 +42,9 @@ public:
     bool WaitReadable(int32_t ms) override;
     int32_t ReceiveInto(void* buffer, int32_t length) override;
     int32_t SendFrom(const void* buffer, int32_t length) override;
+    // Over TLS the socket does not block, so SO_SNDTIMEO no longer bounds a
+    // send: the limit is kept here and the write waits by it.
+    void SetSendTimeout(int32_t ms) override;
     int32_t LastError() override;
 
     // The handshake. Raises ECertyfikatOdrzucony, EBladTLS or EIdReadTimeout
@@ -60,6 +63,7 @@ private:
     // Waits for the socket within ms (-2: no limit), pumping the window
     // where the plain handler would; false on a time-out.
     bool CzekajNaGniazdo(bool doZapisu, int32_t ms);
+    bool CzekajNaZapis(int32_t ms);
     void Zwolnij();
     [[noreturn]] void BladUzgadniania();
 
@@ -71,4 +75,5 @@ private:
     int FBladWeryfikacji = 0;
     TCertyfikatSerwera FCertyfikat;
     int32_t FOstatniBlad = 0;
+    int32_t FLimitWysylania = 0;     // ms; 0: none, as for SO_SNDTIMEO
 };

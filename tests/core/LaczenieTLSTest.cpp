@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,10 +16,14 @@
 #include "core/LaczenieZSerwerem.h"
 #include "core/Polaczenia.h"
 #include "message/IdMessage.h"
+#include "smtp/IdAntiFreeze.h"
 #include "smtp/IdSMTP.h"
+#include "smtp/IdStack.h"
+#include "smtp/PolaczenieTLS.h"
 #include "support/AiosmtpdServer.h"
 #include "support/ScriptedServer.h"
 #include "support/TestCertificates.h"
+#include "support/TlsBezOdczytu.h"
 
 namespace {
 
@@ -247,6 +252,82 @@ TEST_F(LaczenieTLSTest, FurtherConnectionsAreSecuredToo)
         klient.CloseLink();
         EXPECT_EQ(wyslane, 6);
     }
+}
+
+using Zegar = std::chrono::steady_clock;
+
+double Sekund(Zegar::time_point od)
+{
+    return std::chrono::duration<double>(Zegar::now() - od).count();
+}
+
+// An encrypted connection to a server that takes nothing once the handshake
+// is done; Wysylaj() sends until a send does not succeed.
+struct TPolaczenieBezOdbioru {
+    explicit TPolaczenieBezOdbioru(const TestCertificates& certs)
+        : serwer(certs.Pem("good"), certs.Key("good"), true)
+    {
+        tls.NazwaSerwera = "localhost";
+        tls.OdRazu = true;
+        tls.LimitUzgadniania = 5000;
+        tls.Dial("127.0.0.1", serwer.Port(), "", 0, 0, 0, 5000);
+    }
+    int32_t Wysylaj()
+    {
+        const std::string blok(64 * 1024, 'x');
+        int32_t n = 0;
+        // Bounded: loopback buffers hold a few megabytes at most.
+        for (int i = 0; i < 4096 && (n = tls.SendFrom(blok.data(), static_cast<int32_t>(blok.size()))) > 0; ++i) {
+        }
+        return n;
+    }
+    TlsBezOdczytu serwer;
+    TPolaczenieTLS tls;
+};
+
+// Over TLS the socket does not block, so the send limit is the handler's
+// own: it ends the wait with the same error as the plain socket's.
+TEST_F(LaczenieTLSTest, SendOverTlsKeepsItsTimeLimit)
+{
+    TPolaczenieBezOdbioru p(certs);
+    ASSERT_TRUE(p.tls.Szyfrowane());
+    p.tls.SetSendTimeout(300);
+    const auto start = Zegar::now();
+    EXPECT_EQ(p.Wysylaj(), -1);
+    EXPECT_EQ(p.tls.LastError(), Id_WSAETIMEDOUT);
+    EXPECT_LT(Sekund(start), 10.0);
+}
+
+// Without a limit the wait for room still runs the pump, whose handler may
+// close the connection (the window's stop and close): the send then ends.
+TEST_F(LaczenieTLSTest, SendOverTlsRunsThePumpWhileItWaits)
+{
+    struct TPompa : TIdAntiFreezeBase {
+        TPolaczenieTLS* tls = nullptr;
+        int razy = 0;
+        void PumpMessages() override
+        {
+            if (++razy == 3)
+                tls->Deactivate();
+        }
+    } pompa;
+    pompa.IdleTimeOut = 20;
+    TPolaczenieBezOdbioru p(certs);
+    ASSERT_TRUE(p.tls.Szyfrowane());
+    pompa.tls = &p.tls;
+    EXPECT_THROW(p.Wysylaj(), EIdConnClosedGracefully);
+    EXPECT_GE(pompa.razy, 3);
+}
+
+// The handshake is bounded by the user's limit from the first connection
+// on, not by whatever the previous wait left behind.
+TEST_F(LaczenieTLSTest, SilentServerAfterConnectFailsWithinTheLimit)
+{
+    TlsBezOdczytu serwer("", "", false);
+    klient.SetTimeLimit(1);
+    const auto start = Zegar::now();
+    EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::Tls), TWynikLaczenia::BrakPolaczenia);
+    EXPECT_LT(Sekund(start), 5.0);
 }
 
 } // namespace

@@ -175,12 +175,45 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const ::testing::TestParamInfo<Przypadek>& info) { return std::string(info.param.nazwa); });
 
+// A server silent after AUTH: the time-out line names the sign-in as what
+// was awaited, for the mechanisms this program speaks itself as for LOGIN.
+TEST(LogowanieCzas, SilenceAfterAuthIsNamedAsSuch)
+{
+    for (TMetodaLogowania metoda : {TMetodaLogowania::Plain, TMetodaLogowania::Login}) {
+        SCOPED_TRACE(static_cast<int>(metoda));
+        // The last step only keeps the server listening past the client's limit.
+        ScriptedServer serwer({"S: 220 ready", "C: EHLO *", "S: 250-ok", "S: 250 AUTH PLAIN LOGIN", "C: AUTH *",
+                               "C: never"});
+        TWidokRejestrujacy widok;
+        TIdSMTP smtp;
+        TKlientIdSMTP klient{smtp};
+        TKonfigData konfig;
+        konfig.Serwer = "127.0.0.1";
+        konfig.Port = serwer.Port();
+        konfig.Logowanie = true;
+        konfig.MetodaLogowania = metoda;
+        konfig.Uzytkownik = "jan";
+        konfig.Haslo = "sekret";
+        UstawPoczteProgramu(smtp, serwer.Port());
+        smtp.Host = konfig.Serwer;
+        smtp.Username = konfig.Uzytkownik;
+        smtp.Password = konfig.Haslo;
+        klient.SetTimeLimit(1);
+        EXPECT_EQ(PolaczZSerwerem(klient, konfig, [&](const std::string& t) { widok.DodajDoStatusu(t, false); }),
+                  TWynikLaczenia::Przerwane);
+        klient.CloseLink();
+        ASSERT_FALSE(widok.status.empty());
+        EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): brak odpowiedzi podczas logowania (AUTH)"));
+    }
+}
+
 TEST(AdresPetli, OnlyNamesOfThisMachine)
 {
-    for (const char* nazwa : {"localhost", "LocalHost.", "smtp.localhost", "127.0.0.1", "127.1.2.3", "::1", "[::1]"})
+    for (const char* nazwa : {"localhost", "LocalHost.", "127.0.0.1", "127.1.2.3", "::1", "[::1]"})
         EXPECT_TRUE(AdresPetli(nazwa)) << nazwa;
     for (const char* nazwa : {"", "localhost.example.com", "mylocalhost", "128.0.0.1", "10.0.0.1", "::2",
-                              "127.0.0.1.example.com", "0x7f000001"})
+                              "127.0.0.1.example.com", "0x7f000001",
+                              "smtp.localhost"})
         EXPECT_FALSE(AdresPetli(nazwa)) << nazwa;
 }
 
