@@ -15,6 +15,22 @@
 #include "smtp/IdSMTP.h"
 #include "support/SzybkiSerwer.h"
 
+namespace {
+// A recipients file of 20,000 addresses and the settings of a mailing to
+// them (its [Ustawienia] section ends with ustawienia).
+void DwadziesciaTysiecy(const QTemporaryDir& katalog, const QByteArray& ustawienia)
+{
+    QByteArray adresy;
+    for (int i = 0; i < 20000; ++i)
+        adresy += "osoba" + QByteArray::number(i) + "@example.org\r\n";
+    const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
+    Zapisz(plikAdresow, adresy);
+    Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
+           "[Pola]\r\nOdAdres=jan@example.org\r\nSerwer=127.0.0.1\r\nNazwaPliku=" + plikAdresow.toLocal8Bit()
+               + "\r\n[Ustawienia]\r\nDzwiek=0\r\nArchiwum=0\r\n" + ustawienia);
+}
+} // namespace
+
 class PrzerwijTest : public QObject {
     Q_OBJECT
 
@@ -32,14 +48,7 @@ private slots:
         SzybkiSerwer serwer(potokowo);
         QVERIFY(serwer.Port() != 0);
         QTemporaryDir katalog;
-        QByteArray adresy;
-        for (int i = 0; i < 20000; ++i)
-            adresy += "osoba" + QByteArray::number(i) + "@example.org\r\n";
-        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
-        Zapisz(plikAdresow, adresy);
-        Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
-               "[Pola]\r\nOdAdres=jan@example.org\r\nSerwer=127.0.0.1\r\nNazwaPliku=" + plikAdresow.toLocal8Bit()
-                   + "\r\n[Ustawienia]\r\nDzwiek=0\r\nArchiwum=0\r\n");
+        DwadziesciaTysiecy(katalog, "");
         TRejestrator rejestrator;
         rejestrator.odpowiedz = 1;   // do not open the results file
         TProgram program(Sciezka(katalog));
@@ -106,14 +115,7 @@ private slots:
         SzybkiSerwer serwer;
         QVERIFY(serwer.Port() != 0);
         QTemporaryDir katalog;
-        QByteArray adresy;
-        for (int i = 0; i < 20000; ++i)
-            adresy += "osoba" + QByteArray::number(i) + "@example.org\r\n";
-        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
-        Zapisz(plikAdresow, adresy);
-        Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")),
-               "[Pola]\r\nOdAdres=jan@example.org\r\nSerwer=127.0.0.1\r\nNazwaPliku=" + plikAdresow.toLocal8Bit()
-                   + "\r\n[Ustawienia]\r\nDzwiek=0\r\nArchiwum=0\r\nPoOdrzuceniu=1\r\n");
+        DwadziesciaTysiecy(katalog, "PoOdrzuceniu=1\r\n");
         TRejestrator rejestrator;
         TProgram program(Sciezka(katalog));
         TGlowna& okno = program.glowna;
