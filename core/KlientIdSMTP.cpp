@@ -89,9 +89,10 @@ void TKlientIdSMTP::OpenLink(int timeout)
         if (!zaufany.Odcisk.empty() && zaufany.Serwer == smtp.Host && zaufany.Port == smtp.Port)
             tls->ZaufanyOdcisk = NormalnyOdcisk(zaufany.Odcisk);
         // The handshake comes before any reply is awaited, so ReadTimeout
-        // still holds whatever the last wait of an earlier connection set;
-        // the greeting's limit, under the user's cap, bounds it instead.
-        tls->LimitUzgadniania = smtp.Timeouts.For(TSmtpWait::Greeting);
+        // still holds whatever the last wait of an earlier connection set.
+        // With implicit TLS it is part of the connect and has its limit,
+        // under the user's cap; STARTTLS sets its own (see StartTls).
+        tls->LimitUzgadniania = smtp.Timeouts.For(TSmtpWait::Connect);
         // As for the plain handler the client makes itself: the handler's
         // reports reach the client's OnStatus with the client as sender.
         tls->OnStatus = [this](TIdComponent&, TIdStatus status, const std::string& text) {
@@ -114,6 +115,7 @@ void TKlientIdSMTP::StartTls()
         smtp.DropSocket();
         throw EBladTLS("No TLS handler on this connection.");
     }
+    tls->LimitUzgadniania = smtp.Timeouts.For(TSmtpWait::StartTls);
     WlaczStartTls(smtp, *tls);
     // What the EHLO over TLS offers is what this connection may use.
     nadawca.Start();

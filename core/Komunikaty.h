@@ -111,6 +111,9 @@ inline constexpr const char* LimitCzasuSekund =
 // serwer nie przyjął połączenia
 inline constexpr const char* CzekanoPolaczenie =
     "serwer nie przyj\xB9\xB3 po\xB3\xB9" "czenia";
+// brak odpowiedzi na STARTTLS
+inline constexpr const char* CzekanoStartTls =
+    "brak odpowiedzi na STARTTLS";
 // serwer nie przysłał powitania
 inline constexpr const char* CzekanoPowitanie =
     "serwer nie przys\xB3" "a\xB3 powitania";

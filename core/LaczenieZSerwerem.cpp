@@ -11,16 +11,6 @@
 
 namespace {
 
-// Only printable ASCII of a text that came from the network or from
-// OpenSSL reaches a status line.
-std::string Drukowalne(const std::string& tekst)
-{
-    std::string wynik;
-    for (char c : tekst)
-        wynik += (c >= 0x20 && c < 0x7F) ? c : '?';
-    return wynik;
-}
-
 std::string PowodOdrzucenia(const ECertyfikatOdrzucony& e, const std::string& serwer)
 {
     switch (e.Powod) {
@@ -29,13 +19,13 @@ std::string PowodOdrzucenia(const ECertyfikatOdrzucony& e, const std::string& se
     case TPowodOdrzucenia::JeszczeNiewazny:
         return Komunikat::PowodJeszczeNiewazny;
     case TPowodOdrzucenia::InnaNazwa:
-        return Komunikat::PowodInnaNazwa + Drukowalne(serwer);
+        return Komunikat::PowodInnaNazwa + TekstSerwera(serwer);
     case TPowodOdrzucenia::Samopodpisany:
         return Komunikat::PowodSamopodpisany;
     case TPowodOdrzucenia::NieznanyWystawca:
         return Komunikat::PowodNieznanyWystawca;
     default:
-        return Drukowalne(e.Opis);
+        return TekstSerwera(e.Opis);
     }
 }
 
@@ -82,7 +72,7 @@ void TLaczenie::OpiszBlad(std::exception_ptr blad, const TWynikDostawy& wynik)
     } catch (const EDanePrzedSzyfrowaniem&) {
         Status(Komunikat::DanePrzedSzyfrowaniem);
     } catch (const EBladTLS& e) {
-        Status(Komunikat::BladSzyfrowania + Drukowalne(e.what()));
+        Status(Komunikat::BladSzyfrowania + TekstSerwera(e.what()));
     } catch (...) {
         // Network failures and refusals: the reason as every failure has it.
         const std::string powod = LiniaPowodu(wynik);
@@ -96,12 +86,12 @@ void TLaczenie::OpiszSzyfrowanie()
     const TStanSzyfrowania stan = poczta.StanSzyfrowania();
     if (!stan.Szyfrowane)
         return;
-    Status(Komunikat::PolaczenieSzyfrowane + Drukowalne(stan.Protokol + ", " + stan.Szyfr));
+    Status(Komunikat::PolaczenieSzyfrowane + TekstSerwera(stan.Protokol + ", " + stan.Szyfr));
     if (stan.PrzyjetyPrzezOdcisk)
         Status(Komunikat::CertyfikatZaufany + stan.Certyfikat.Odcisk);
     else
-        Status(Komunikat::CertyfikatPrzyjety + Drukowalne(stan.Certyfikat.Podmiot)
-               + Komunikat::CertyfikatWystawca + Drukowalne(stan.Certyfikat.Wystawca));
+        Status(Komunikat::CertyfikatPrzyjety + TekstSerwera(stan.Certyfikat.Podmiot)
+               + Komunikat::CertyfikatWystawca + TekstSerwera(stan.Certyfikat.Wystawca));
 }
 
 TWynikLaczenia TLaczenie::Wykonaj()

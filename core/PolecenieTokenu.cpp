@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/WynikDostawy.h"
+
 extern char** environ;
 
 namespace {
@@ -28,14 +30,6 @@ std::string PierwszyWiersz(const std::string& tekst)
 {
     const std::string t = Przytnij(tekst);
     return Przytnij(t.substr(0, t.find_first_of("\r\n")));
-}
-
-std::string Drukowalne(const std::string& tekst)
-{
-    std::string wynik;
-    for (char c : tekst.substr(0, 200))
-        wynik += (c >= 0x20 && c < 0x7F) ? c : '?';
-    return wynik;
 }
 
 } // namespace
@@ -116,7 +110,7 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     if (blad != 0) {
         ::close(wy[0]);
         ::close(bl[0]);
-        wynik.Blad = "nie uda\xB3o si\xEA uruchomi\xE6 " + Drukowalne(slowa[0]);
+        wynik.Blad = "nie uda\xB3o si\xEA uruchomi\xE6 " + TekstSerwera(slowa[0]);
         return wynik;
     }
 
@@ -192,7 +186,7 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
                      + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         const std::string powod = PierwszyWiersz(bledy);
         if (!powod.empty())
-            wynik.Blad += ": " + Drukowalne(powod);
+            wynik.Blad += ": " + TekstSerwera(powod);
         return wynik;
     }
     wynik.Token = PierwszyWiersz(wyjscie);

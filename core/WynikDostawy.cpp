@@ -23,6 +23,7 @@ const char* CoOczekiwano(TSmtpWait oczekiwano)
     case TSmtpWait::Data: return Komunikat::CzekanoData;
     case TSmtpWait::Block: return Komunikat::CzekanoBlok;
     case TSmtpWait::Final: return Komunikat::CzekanoKoniec;
+    case TSmtpWait::StartTls: return Komunikat::CzekanoStartTls;
     case TSmtpWait::None: break;
     }
     return "";

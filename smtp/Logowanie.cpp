@@ -56,9 +56,3 @@ void ZalogujOAuthBearer(TIdSMTP& smtp, const std::string& uzytkownik, const std:
                       TIdReplyCodes{235, 334});
     Zakoncz(smtp, Base64("\x01"));
 }
-
-bool OferujeMechanizm(const TIdSMTP& smtp, const std::string& nazwa)
-{
-    return std::any_of(smtp.Mechanisms.begin(), smtp.Mechanisms.end(),
-                       [&](const std::string& m) { return SameTextAscii(m, nazwa); });
-}

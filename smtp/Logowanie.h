@@ -12,6 +12,3 @@ class TIdSMTP;
 void ZalogujPlain(TIdSMTP& smtp, const std::string& uzytkownik, const std::string& haslo);
 void ZalogujXOAuth2(TIdSMTP& smtp, const std::string& uzytkownik, const std::string& token);
 void ZalogujOAuthBearer(TIdSMTP& smtp, const std::string& uzytkownik, const std::string& token);
-
-// The mechanism's name is among those the last EHLO announced.
-bool OferujeMechanizm(const TIdSMTP& smtp, const std::string& nazwa);

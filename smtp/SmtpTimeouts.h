@@ -19,7 +19,8 @@ enum class TSmtpWait {
     Rcpt,      // the reply to RCPT TO (4.5.3.2.3)
     Data,      // the 354 to DATA (4.5.3.2.4)
     Block,     // the server taking a block of the message text (4.5.3.2.5)
-    Final      // the reply to the "." that ends the text (4.5.3.2.6)
+    Final,     // the reply to the "." that ends the text (4.5.3.2.6)
+    StartTls   // the reply to STARTTLS and the handshake after it (RFC 3207)
 };
 
 struct TSmtpTimeouts {

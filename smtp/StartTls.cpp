@@ -11,6 +11,7 @@ void WlaczStartTls(TIdSMTP& smtp, TPolaczenieTLS& tls)
         const auto& rozszerzenia = smtp.Extensions;
         if (std::find(rozszerzenia.begin(), rozszerzenia.end(), "STARTTLS") == rozszerzenia.end())
             throw EStartTlsNieoferowany();
+        smtp.Expect(TSmtpWait::StartTls);
         smtp.IssueCommand("STARTTLS", int16_t(220));
         // Whatever arrived behind the 220 was written before the handshake
         // and would be read afterwards as if it came encrypted: a man in the

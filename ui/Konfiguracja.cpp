@@ -308,7 +308,7 @@ void TKonfig::UtworzKontrolki()
 void TKonfig::FormCreate()
 {
     dane = WczytajKonfiguracje(katalog);
-    UzupelnijHaslo(dane);
+    hasloNieodczytane = !UzupelnijHaslo(dane);
     // On a first start the dialog proposes UTF-8, which keeps every
     // character typed; a file without the key keeps its old default.
     std::error_code blad;
@@ -324,10 +324,18 @@ void TKonfig::OKClick()
     const std::string starySerwer = dane.Serwer, staryUzytkownik = dane.Uzytkownik;
     const bool bylWPortfelu = dane.HasloWPortfelu;
     ZKontrolek();
+    const bool toSamoKonto = starySerwer == dane.Serwer && staryUzytkownik == dane.Uzytkownik;
     // The keyring keeps no password of an account the settings left.
-    if (bylWPortfelu && (starySerwer != dane.Serwer || staryUzytkownik != dane.Uzytkownik))
+    if (bylWPortfelu && !toSamoKonto)
         UsunHaslo(starySerwer, staryUzytkownik);
-    PrzeniesHasloDoPortfela(dane);
+    // A password the keyring did not give stays where it is while the field
+    // stays empty; typing one replaces it.
+    if (hasloNieodczytane && toSamoKonto && dane.Haslo.empty()) {
+        dane.HasloWPortfelu = bylWPortfelu;
+    } else {
+        PrzeniesHasloDoPortfela(dane);
+        hasloNieodczytane = false;
+    }
     ZapiszKonfiguracje(katalog, dane);
     Zamknij(QDialog::Accepted);
 }

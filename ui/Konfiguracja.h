@@ -115,6 +115,10 @@ private:
 
     std::filesystem::path katalog;
     TKonfigData dane;
+    // The keyring would not give the password when the dialog opened
+    // (locked, prompt dismissed, no bus yet): an empty field is then not
+    // known to mean "no password".
+    bool hasloNieodczytane = false;
     QByteArray geometria;   // as stored, until the dialog is shown
     bool pokazany = false;
 };

@@ -328,6 +328,17 @@ TEST_F(LaczenieTLSTest, SilentServerAfterConnectFailsWithinTheLimit)
     const auto start = Zegar::now();
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::Tls), TWynikLaczenia::BrakPolaczenia);
     EXPECT_LT(Sekund(start), 5.0);
+    EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): serwer nie przyjął połączenia"));
+}
+
+// A server silent after STARTTLS: the line names that command, not EHLO.
+TEST_F(LaczenieTLSTest, SilenceAfterStartTlsIsNamedAsSuch)
+{
+    // The last step only keeps the server listening past the client's limit.
+    ScriptedServer serwer({"S: 220 hi", "C: EHLO *", "S: 250-hi", "S: 250 STARTTLS", "C: STARTTLS", "C: never"});
+    klient.SetTimeLimit(1);
+    EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
+    EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): brak odpowiedzi na STARTTLS"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <fstream>
+#include <utility>
 
 #include "Program.h"
 #include "Rejestrator.h"
@@ -115,6 +116,33 @@ private slots:
         dialog.OK->click();
         QVERIFY(!OdczytajHaslo("poczta.example.pl", "jan"));
         QCOMPARE(OdczytajHaslo("poczta.example.pl", "ola").has_value(), portfel);
+    }
+
+    // The keyring could not be read when the dialog opened (here: no bus
+    // yet): OK with the field left empty keeps the entry and the key.
+    void hasloNieodczytaneZostajeWPortfelu()
+    {
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS"), run = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+        qputenv("XDG_RUNTIME_DIR", "");
+        QTemporaryDir katalog;
+        {
+            std::ofstream ini(Sciezka(katalog) / "Listowiec.ini", std::ios::binary);
+            ini << "[Pola]\r\nSerwer=poczta.example.pl\r\nUzytkownik=jan\r\nLogowanie=1\r\n"
+                   "[Polaczenie]\r\nHasloWPortfelu=1\r\n";
+        }
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        dialog.show();
+        QVERIFY(dialog.Haslo->text().isEmpty());
+        dialog.OK->click();
+        const bool zachowane = WczytajKonfiguracje(Sciezka(katalog)).HasloWPortfelu;
+        for (auto [nazwa, wartosc] : {std::pair{"DBUS_SESSION_BUS_ADDRESS", bus}, std::pair{"XDG_RUNTIME_DIR", run}}) {
+            if (wartosc.isNull())
+                qunsetenv(nazwa);
+            else
+                qputenv(nazwa, wartosc);
+        }
+        QVERIFY(zachowane);
     }
 
     void okGdyPlikuNieMoznaZapisac()
