@@ -176,3 +176,42 @@ TEST(Polaczenia, FourConnectionsToARealServer)
     EXPECT_EQ(adresy.size(), 40u);
     EXPECT_EQ(std::adjacent_find(adresy.begin(), adresy.end()), adresy.end()) << "each recipient once";
 }
+
+// Further connections sign in as the run's own did: the server offers
+// PLAIN alone, and every message arrives from the signed-in user.
+TEST(Polaczenia, FurtherConnectionsSignInWithPlainToo)
+{
+    AiosmtpdOptions opcje;
+    opcje.login = "jan:sekret";
+    opcje.noAuth = {"LOGIN"};
+    AiosmtpdServer server(opcje);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    TIdSMTP smtp;
+    UstawPoczteProgramu(smtp, server.Port());
+    smtp.Host = "127.0.0.1";
+    smtp.HeloName = "klient";
+    smtp.Username = "jan";
+    smtp.Password = "sekret";
+    TKlientIdSMTP klient(smtp);
+    klient.OpenLink();
+    klient.Zaloguj(TMetodaLogowania::Plain, "");
+    TPolaczenia polaczenia(klient);
+    ASSERT_EQ(polaczenia.Otworz(3, true), 3);
+    TIdMessage list;
+    list.From.Address = "biuro@example.com";
+    list.Body = {"Dzien dobry"};
+    int wyslane = 0;
+    auto zapisz = [&](const std::vector<TDeliveryOutcome>& wyniki) {
+        for (const TDeliveryOutcome& o : wyniki)
+            wyslane += o.AllSent();
+    };
+    for (int i = 0; i < 6; ++i) {
+        list.Recipients.SetAddressesText("odbiorca" + std::to_string(i) + "@example.com");
+        zapisz(polaczenia.Zlec(list, static_cast<uint64_t>(i + 1)));
+    }
+    zapisz(polaczenia.Zamknij());
+    klient.CloseLink();
+    EXPECT_EQ(wyslane, 6);
+    for (const StoredMessage& m : server.Messages(6))
+        EXPECT_EQ(m.login, "jan");
+}

@@ -101,6 +101,8 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--store", required=True)
     parser.add_argument("--login", help="user:password that AUTH LOGIN accepts")
+    parser.add_argument("--no-auth", action="append", default=[],
+                        help="mechanism AUTH does not offer")
     parser.add_argument("--refuse", action="append", default=[],
                         help="recipient address answered with 550")
     parser.add_argument("--defer", action="append", default=[],
@@ -126,7 +128,8 @@ def main():
             # default (True) a refused login would get no reply at all.
             return AuthResult(success=ok, handled=False)
 
-        kwargs.update(authenticator=authenticator, auth_require_tls=False)
+        kwargs.update(authenticator=authenticator, auth_require_tls=False,
+                      auth_exclude_mechanism=args.no_auth)
 
     if args.tls:
         if args.tls10:
