@@ -194,6 +194,19 @@ TEST_F(ListowiecCliTest, RunWithLoginAndTwoRecipients)
     ASSERT_GE(archiwum.size(), koniec.size());
     EXPECT_EQ(archiwum.substr(archiwum.size() - koniec.size()), koniec);
     EXPECT_EQ(WczytajPlik(katalog / "Listowiec.ini").value(), ini) << "the INI file is never written";
+
+    // "127.1" reaches the same server, but only the resolver reads it as
+    // this machine: the password is not sent in clear, and the run failed.
+    konfig.Serwer = "127.1";
+    konfig.HasloBezSzyfrowania = false;
+    Zapisz();
+    w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port()), "--body", "-"}, "x");
+    EXPECT_EQ(w.kod, 1) << w.bledy;
+    EXPECT_NE(w.wyjscie.find("Połączenie nawiązane poprawnie\nHasło nie zostanie wysłane bez szyfrowania do "
+                             "serwera spoza tego komputera"),
+              std::string::npos)
+        << w.wyjscie;
+    EXPECT_EQ(w.wyjscie.find("Trwa autoryzacja"), std::string::npos) << w.wyjscie;
 }
 
 TEST_F(ListowiecCliTest, RefusedRecipientEndsWithStatusOne)
