@@ -232,8 +232,9 @@ TEST_P(Pipelined, Runs)
             outcomes.push_back(Describe(o));
             for (const TRecipientOutcome& r : o.Recipients) {
                 // Whatever the server may have taken was announced before it left.
-                if (r.Fate == TRecipientFate::Sent || r.Fate == TRecipientFate::InDoubt)
+                if (r.Fate == TRecipientFate::Sent || r.Fate == TRecipientFate::InDoubt) {
                     EXPECT_EQ(textSent.count(o.Tag), 1u) << Describe(o);
+                }
                 // What no reply decided says what broke and what was awaited.
                 if (r.Code == 0 && sender.State() == TState::Lost) {
                     EXPECT_TRUE(r.Cause) << Describe(o);

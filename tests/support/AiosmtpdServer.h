@@ -16,10 +16,10 @@
 #include "support/KatalogTymczasowy.h"
 
 struct AiosmtpdOptions {
-    std::string login;                  // "user:password" enables AUTH LOGIN; empty: no AUTH
-    std::vector<std::string> refuse;    // recipients answered with 550
-    std::vector<std::string> defer;     // recipients answered with 451 once, then accepted
-    std::vector<std::string> noAuth;    // mechanisms AUTH does not offer (e.g. "LOGIN")
+    std::string login{};                // "user:password" enables AUTH LOGIN; empty: no AUTH
+    std::vector<std::string> refuse{};  // recipients answered with 550
+    std::vector<std::string> defer{};   // recipients answered with 451 once, then accepted
+    std::vector<std::string> noAuth{};  // mechanisms AUTH does not offer (e.g. "LOGIN")
 };
 
 // TLS for the server (see TestCertificates for the files).
