@@ -380,54 +380,34 @@ int32_t TPolaczenieTLS::ReceiveInto(void* buffer, int32_t length)
 {
     if (!Szyfrowane())
         return TIdIOHandlerSocket::ReceiveInto(buffer, length);
-    FOstatniBlad = 0;
-    while (true) {
-        ERR_clear_error();
-        errno = 0;
-        const int wynik = SSL_read(FSsl, buffer, length);
-        if (wynik > 0)
-            return wynik;
-        const int blad = SSL_get_error(FSsl, wynik);
-        switch (blad) {
-        case SSL_ERROR_WANT_READ:
-        case SSL_ERROR_WANT_WRITE:
-            CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, -2);
-            if (!Szyfrowane())
-                throw EIdConnClosedGracefully();
-            continue;
-        case SSL_ERROR_ZERO_RETURN:
-            return 0;
-        case SSL_ERROR_SYSCALL:
-            // An end of the stream without close_notify counts as a close:
-            // SMTP marks its own ends, so nothing can be cut off unseen.
-            if (errno == 0)
-                return 0;
-            FOstatniBlad = TIdStack::MapErrno(errno);
-            return -1;
-        default:
-            throw EBladTLS(TekstBledow());
-        }
-    }
+    // WaitReadable has already waited, under the read's limit, until a whole
+    // record was decrypted: what is left to wait for here is OpenSSL's own.
+    return Przenies(false, buffer, length, -2);
 }
 
 int32_t TPolaczenieTLS::SendFrom(const void* buffer, int32_t length)
 {
     if (!Szyfrowane())
         return TIdIOHandlerSocket::SendFrom(buffer, length);
+    // The send limit bounds each wait for room, as SO_SNDTIMEO does each
+    // blocking send of the plain socket.
+    return Przenies(true, const_cast<void*>(buffer), length, FLimitWysylania > 0 ? FLimitWysylania : -2);
+}
+
+int32_t TPolaczenieTLS::Przenies(bool zapis, void* buffer, int32_t length, int32_t limit)
+{
     FOstatniBlad = 0;
     while (true) {
         ERR_clear_error();
         errno = 0;
-        const int wynik = SSL_write(FSsl, buffer, length);
+        const int wynik = zapis ? SSL_write(FSsl, buffer, length) : SSL_read(FSsl, buffer, length);
         if (wynik > 0)
             return wynik;
         const int blad = SSL_get_error(FSsl, wynik);
         switch (blad) {
         case SSL_ERROR_WANT_READ:
         case SSL_ERROR_WANT_WRITE:
-            // The send limit bounds each wait for room, as SO_SNDTIMEO does
-            // each blocking send of the plain socket.
-            if (!CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, FLimitWysylania > 0 ? FLimitWysylania : -2)) {
+            if (!CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, limit)) {
                 FOstatniBlad = Id_WSAETIMEDOUT;
                 return -1;
             }
@@ -437,6 +417,8 @@ int32_t TPolaczenieTLS::SendFrom(const void* buffer, int32_t length)
         case SSL_ERROR_ZERO_RETURN:
             return 0;
         case SSL_ERROR_SYSCALL:
+            // An end of the stream without close_notify counts as a close:
+            // SMTP marks its own ends, so nothing can be cut off unseen.
             if (errno == 0)
                 return 0;
             FOstatniBlad = TIdStack::MapErrno(errno);
