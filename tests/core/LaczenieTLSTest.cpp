@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PolaczeniaTestowe.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -236,19 +238,7 @@ TEST_F(LaczenieTLSTest, FurtherConnectionsAreSecuredToo)
         ASSERT_EQ(Polacz("localhost", serwer.Port(), bezpieczenstwo), TWynikLaczenia::Gotowe);
         TPolaczenia polaczenia(klient);
         ASSERT_EQ(polaczenia.Otworz(3, false), 3);
-        TIdMessage list;
-        list.From.Address = "biuro@example.com";
-        list.Body = {"Dzien dobry"};
-        int wyslane = 0;
-        auto zapisz = [&](const std::vector<TDeliveryOutcome>& wyniki) {
-            for (const TDeliveryOutcome& o : wyniki)
-                wyslane += o.AllSent();
-        };
-        for (int i = 0; i < 6; ++i) {
-            list.Recipients.SetAddressesText("odbiorca" + std::to_string(i) + "@example.com");
-            zapisz(polaczenia.Zlec(list, static_cast<uint64_t>(i + 1)));
-        }
-        zapisz(polaczenia.Zamknij());
+        const int wyslane = WyslijPrzezPolaczenia(polaczenia, 6);
         klient.CloseLink();
         EXPECT_EQ(wyslane, 6);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PolaczeniaTestowe.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -154,19 +156,7 @@ TEST(Polaczenia, FourConnectionsToARealServer)
     klient.OpenLink();
     TPolaczenia polaczenia(klient);
     ASSERT_EQ(polaczenia.Otworz(4, false), 4);
-    TIdMessage list;
-    list.From.Address = "biuro@example.com";
-    list.Body = {"Dzien dobry"};
-    int wyslane = 0;
-    auto zapisz = [&](const std::vector<TDeliveryOutcome>& wyniki) {
-        for (const TDeliveryOutcome& o : wyniki)
-            wyslane += o.AllSent();
-    };
-    for (int i = 0; i < 40; ++i) {
-        list.Recipients.SetAddressesText("odbiorca" + std::to_string(i) + "@example.com");
-        zapisz(polaczenia.Zlec(list, static_cast<uint64_t>(i + 1)));
-    }
-    zapisz(polaczenia.Zamknij());
+    const int wyslane = WyslijPrzezPolaczenia(polaczenia, 40);
     klient.CloseLink();
     EXPECT_EQ(wyslane, 40);
     std::vector<std::string> adresy;
@@ -197,19 +187,7 @@ TEST(Polaczenia, FurtherConnectionsSignInWithPlainToo)
     klient.Zaloguj(TMetodaLogowania::Plain, "");
     TPolaczenia polaczenia(klient);
     ASSERT_EQ(polaczenia.Otworz(3, true), 3);
-    TIdMessage list;
-    list.From.Address = "biuro@example.com";
-    list.Body = {"Dzien dobry"};
-    int wyslane = 0;
-    auto zapisz = [&](const std::vector<TDeliveryOutcome>& wyniki) {
-        for (const TDeliveryOutcome& o : wyniki)
-            wyslane += o.AllSent();
-    };
-    for (int i = 0; i < 6; ++i) {
-        list.Recipients.SetAddressesText("odbiorca" + std::to_string(i) + "@example.com");
-        zapisz(polaczenia.Zlec(list, static_cast<uint64_t>(i + 1)));
-    }
-    zapisz(polaczenia.Zamknij());
+    const int wyslane = WyslijPrzezPolaczenia(polaczenia, 6);
     klient.CloseLink();
     EXPECT_EQ(wyslane, 6);
     for (const StoredMessage& m : server.Messages(6))
