@@ -499,18 +499,25 @@ std::string TWysylka::GodzinaZa(std::chrono::steady_clock::duration od)
     return bufor;
 }
 
-bool TWysylka::Wznow(const std::string& tresc, std::set<std::size_t>& pomin)
+bool TWysylka::Wznow(const std::string& tresc, std::optional<std::string>& bajtyListy,
+                     const std::optional<TOdbiorcy>& tabela, std::set<std::size_t>& pomin)
 {
-    TBajtyPliku lista = CzytajZwyklyPlik(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow);
-    if (lista.Powod)
-        return true;   // the run itself reports an unreadable file
-    odcisk = OdciskWysylki(konfig.OdAdres, temat, tresc, dolacz, konfig.NazwaPliku, lista.Bajty);
+    if (!bajtyListy) {
+        TBajtyPliku lista = CzytajZwyklyPlik(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow);
+        if (lista.Powod)
+            return true;   // the run itself reports an unreadable file, after connecting
+        bajtyListy = std::move(lista.Bajty);
+    }
+    odcisk = OdciskWysylki(konfig.OdAdres, temat, tresc, dolacz, konfig.NazwaPliku, *bajtyListy);
+    // A mailing without fields reads its recipients again after signing in,
+    // as the program always did; this table is only for the question.
+    std::optional<TOdbiorcy> wlasna;
+    const TOdbiorcy& odbiorcy = tabela ? *tabela : wlasna.emplace(TOdbiorcy::ZPliku(*bajtyListy));
     // The entries addressed (the lines of a plain list, a table's address
     // cells) by the file line each starts on.
     std::map<std::size_t, std::string> wpisy;
     std::vector<std::size_t> numery;
-    const TOdbiorcy tabela = TOdbiorcy::ZPliku(lista.Bajty);   // kept: Wiersze() refers into it
-    for (const TOdbiorca& odbiorca : tabela.Wiersze()) {
+    for (const TOdbiorca& odbiorca : odbiorcy.Wiersze()) {
         wpisy[odbiorca.Linia] = odbiorca.Wpis;
         numery.push_back(odbiorca.Linia);
     }
@@ -590,6 +597,7 @@ void TWysylka::WyslijClick()
     // it here. A mailing without fields reads them after signing in, as
     // the program always did.
     std::optional<TOdbiorcy> tabela;
+    std::optional<std::string> bajtyListy;   // the recipients file, once read
     osobiste.reset();
     if (MaPola(konfigListu, stan.Temat, tresc)) {
         TBajtyPliku plik = CzytajZwyklyPlik(plikListy, NajwiekszaListaAdresatow);
@@ -597,7 +605,8 @@ void TWysylka::WyslijClick()
             widok.PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
             return;
         }
-        tabela.emplace(TOdbiorcy::ZPliku(plik.Bajty));
+        bajtyListy = std::move(plik.Bajty);
+        tabela.emplace(TOdbiorcy::ZPliku(*bajtyListy));
         osobiste.emplace(konfigListu, stan.Temat, tresc, *tabela);
         const std::vector<std::string> bledy = OpiszBledyPol(osobiste->Sprawdz());
         if (!bledy.empty()) {
@@ -627,8 +636,9 @@ void TWysylka::WyslijClick()
     PrzygotujWiadomosc(list, poczta, konfigListu, stan, dolacz, tresc, &utf8);
 
     std::set<std::size_t> pomin;
-    if (!Wznow(tresc, pomin))
+    if (!Wznow(tresc, bajtyListy, tabela, pomin))
         return;
+    bajtyListy.reset();
 
     widok.WlaczEdytory(false);
     widok.PrzeniesFokusNaStatus();

@@ -20,6 +20,7 @@
 
 #include "core/KlientPoczty.h"
 #include "core/ListyOsobiste.h"
+#include "core/Odbiorcy.h"
 #include "core/PlikWynikow.h"
 #include "core/Ustawienia.h"
 #include "core/WidokWysylki.h"
@@ -111,7 +112,11 @@ private:
     // Whether an earlier run of this mailing stopped before its end, and
     // what the user wants then: fills pomin with the lines not to send
     // again. False when the user cancels.
-    bool Wznow(const std::string& tresc, std::set<std::size_t>& pomin);
+    // A personal mailing hands over the file and table it has read already;
+    // otherwise the file is read here, and an unreadable one is left for the
+    // run to report after connecting.
+    bool Wznow(const std::string& tresc, std::optional<std::string>& bajtyListy,
+               const std::optional<TOdbiorcy>& tabela, std::set<std::size_t>& pomin);
     // Waits until doKiedy, handling input and flushing the results file;
     // false as soon as a stop is requested.
     bool Czekaj(TZegar::Chwila doKiedy);
