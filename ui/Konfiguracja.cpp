@@ -299,6 +299,9 @@ void TKonfig::UtworzKontrolki()
     connect(Przegladaj, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { PrzegladajClick(); }); });
     connect(Bezpieczenstwo, &QComboBox::activated, this, [this](int indeks) { BezpieczenstwoChange(indeks); });
+    // Also when the settings are loaded into the dialog, not only when the user picks.
+    connect(MetodaLogowania, &QComboBox::currentIndexChanged, this, [this] { MetodaLogowaniaChange(); });
+    MetodaLogowaniaChange();
     connect(WczytajZPliku, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { WczytajZPlikuClick(); }); });
 
@@ -389,6 +392,19 @@ void TKonfig::BezpieczenstwoChange(int indeks)
             Port->setValue(ZwyklyPort(tryb));
             return;
         }
+}
+
+void TKonfig::MetodaLogowaniaChange()
+{
+    // XOAUTH2 and OAUTHBEARER send the command's token and never the
+    // password; the other methods run no command. The field that does not
+    // count is greyed (and so left out of the Tab order) but keeps its text
+    // for a later change of mind.
+    const bool zTokenem = MetodaZTokenem(static_cast<TMetodaLogowania>(qMax(0, MetodaLogowania->currentIndex())));
+    LPolecenieTokenu->setEnabled(zTokenem);
+    PolecenieTokenu->setEnabled(zTokenem);
+    LHaslo->setEnabled(!zTokenem);
+    Haslo->setEnabled(!zTokenem);
 }
 
 void TKonfig::DoKontrolek()

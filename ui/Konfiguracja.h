@@ -47,6 +47,9 @@ public:
     // A mode's usual port replaces a port that is the usual one of another
     // mode; a port the user chose stays.
     void BezpieczenstwoChange(int indeks);
+    // Greys the token command or the password, whichever the chosen
+    // sign-in method does not use.
+    void MetodaLogowaniaChange();
     // The user trusts this one certificate: the record and the file keep
     // it, beside whatever else the file holds. False after the error box
     // when the file refuses it.

@@ -113,8 +113,14 @@ private slots:
         QVERIFY(Aktywuj(&k));
         QCOMPARE(KolejnoscTab(&k, k.OdNazwa),
                  (QList<QWidget*>{k.OdNazwa, k.OdAdres, k.Serwer, k.Port, k.Bezpieczenstwo, k.Uzytkownik,
-                                  k.Haslo, k.Logowanie, k.MetodaLogowania, k.PolecenieTokenu,
-                                  k.HasloBezSzyfrowania, k.NazwaPliku, k.Przegladaj, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+                                  k.Haslo, k.Logowanie, k.MetodaLogowania, k.HasloBezSzyfrowania, k.NazwaPliku,
+                                  k.Przegladaj, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+        // A token method takes the token command in place of the password.
+        k.MetodaLogowania->setCurrentIndex(static_cast<int>(TMetodaLogowania::XOAuth2));
+        QCOMPARE(KolejnoscTab(&k, k.OdNazwa),
+                 (QList<QWidget*>{k.OdNazwa, k.OdAdres, k.Serwer, k.Port, k.Bezpieczenstwo, k.Uzytkownik,
+                                  k.Logowanie, k.MetodaLogowania, k.PolecenieTokenu, k.HasloBezSzyfrowania,
+                                  k.NazwaPliku, k.Przegladaj, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
         k.Zakladki->setCurrentWidget(k.StronaWiadomosci);
         QCOMPARE(KolejnoscTab(&k, k.Kodowanie),
                  (QList<QWidget*>{k.Kodowanie, k.TypZawartosci, k.DolaczajSygnature, k.WczytajZPliku,

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -86,6 +87,40 @@ private slots:
         QCOMPARE(zapisane.MetodaLogowania, TMetodaLogowania::Login);
         QVERIFY(!zapisane.HasloBezSzyfrowania);
         QVERIFY(!zapisane.ZUstawienStarych);
+    }
+
+    // Only XOAUTH2 and OAUTHBEARER run the token command, and they send no
+    // password: the field the method does not use is greyed, from the file
+    // as after a change, and the greyed password is still kept.
+    void metodaLogowaniaWyszarzaTokenAlboHaslo()
+    {
+        QTemporaryDir katalog;
+        TKonfigData zapis;
+        zapis.Serwer = "poczta.example.pl";
+        zapis.Haslo = "sekret";
+        zapis.MetodaLogowania = TMetodaLogowania::OAuthBearer;
+        ZapiszKonfiguracje(Sciezka(katalog), zapis);
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        QVERIFY(dialog.PolecenieTokenu->isEnabled());
+        QVERIFY(!dialog.Haslo->isEnabled());
+
+        const std::pair<TMetodaLogowania, bool> metody[] = {
+            {TMetodaLogowania::Automatyczna, false}, {TMetodaLogowania::Plain, false},
+            {TMetodaLogowania::Login, false},        {TMetodaLogowania::XOAuth2, true},
+            {TMetodaLogowania::OAuthBearer, true}};
+        for (const auto& [metoda, zTokenem] : metody) {
+            dialog.MetodaLogowania->setCurrentIndex(static_cast<int>(metoda));
+            QCOMPARE(dialog.PolecenieTokenu->isEnabled(), zTokenem);
+            QCOMPARE(dialog.LPolecenieTokenu->isEnabled(), zTokenem);
+            QCOMPARE(dialog.Haslo->isEnabled(), !zTokenem);
+            QCOMPARE(dialog.LHaslo->isEnabled(), !zTokenem);
+        }
+
+        dialog.show();
+        dialog.OK->click();
+        TKonfig ponownie(Sciezka(katalog), nullptr);
+        QCOMPARE(ponownie.Haslo->text(), QStringLiteral("sekret"));
+        QVERIFY(!ponownie.Haslo->isEnabled());
     }
 
     // Where a Secret Service runs (ctest runs this once more inside a D-Bus
