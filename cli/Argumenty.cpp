@@ -86,7 +86,7 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
         if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
             && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections" && opcja != "--timeout"
             && opcja != "--rate" && opcja != "--security" && opcja != "--trust-fingerprint"
-            && opcja != "--auth")
+            && opcja != "--auth" && opcja != "--token-command")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -143,6 +143,10 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             if (!CzytajMetode(*wartosc, metoda))
                 return Blad(TekstCli::ZlaMetodaLogowania, *wartosc);
             wynik.MetodaLogowania = metoda;
+        } else if (opcja == "--token-command") {
+            if (wartosc->empty())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            wynik.PolecenieTokenu = *wartosc;
         } else if (opcja == "--trust-fingerprint") {
             std::string odcisk = NormalnyOdcisk(*wartosc);
             if (odcisk.empty())

@@ -6,6 +6,7 @@
 //                 [--resend-in-doubt]
 //                 [--security none|starttls|tls] [--trust-fingerprint SHA256]
 //                 [--auth auto|plain|login|xoauth2|oauthbearer] [--allow-clear-password]
+//                 [--token-command CMD]
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
@@ -35,6 +36,7 @@ struct TArgumentyCli {
     std::optional<TBezpieczenstwo> Bezpieczenstwo;
     std::optional<std::string> ZaufanyOdcisk;   // normalised "AB:CD:..."
     std::optional<TMetodaLogowania> MetodaLogowania;   // over the INI's
+    std::optional<std::string> PolecenieTokenu;   // over the INI's; bytes as given, split when run
     bool HasloBezSzyfrowania = false;     // the password may go in clear to another machine
 };
 

@@ -250,6 +250,10 @@ int main(int argc, char** argv)
         konfig.Zaufany = {konfig.Serwer, konfig.Port > 0 ? konfig.Port : 25, *argumenty.ZaufanyOdcisk};
     if (argumenty.MetodaLogowania)
         konfig.MetodaLogowania = *argumenty.MetodaLogowania;
+    // Split into words and run without a shell when the token is needed,
+    // exactly as the INI's command.
+    if (argumenty.PolecenieTokenu)
+        konfig.PolecenieTokenu = *argumenty.PolecenieTokenu;
     if (argumenty.HasloBezSzyfrowania)
         konfig.HasloBezSzyfrowania = true;
     if (argumenty.Polaczenia)

@@ -3,7 +3,7 @@
 _listowiec_cli()
 {
     # Every option that `listowiec-cli --help` lists, in its order.
-    local options="--dir --body --subject --port --security --trust-fingerprint --auth --allow-clear-password --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
+    local options="--dir --body --subject --port --security --trust-fingerprint --auth --allow-clear-password --token-command --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --help --version"
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
@@ -24,6 +24,10 @@ _listowiec_cli()
         --body)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+        --token-command)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -c -- "$cur"))
             return ;;
         --security)
             COMPREPLY=($(compgen -W "none starttls tls" -- "$cur"))

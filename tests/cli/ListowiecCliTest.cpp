@@ -278,6 +278,40 @@ TEST_F(ListowiecCliTest, CtrlCFinishesTheMessageInFlightThenSaysGoodbye)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
+// --token-command stands in for the settings' command (which would fail
+// here): split into words like it, run without a shell, so "|" and "$HOME"
+// reach the token as typed. Both ways of giving the value.
+TEST_F(ListowiecCliTest, TokenCommandFromTheCommandLine)
+{
+    konfig.MetodaLogowania = TMetodaLogowania::XOAuth2;
+    konfig.PolecenieTokenu = "/bin/false";
+    std::ofstream(katalog / "lista.txt", std::ios::binary | std::ios::trunc) << "a@example.com\r\n";
+    Zapisz();
+    const std::string polecenie = "/usr/bin/printf %s|%s \"tok 1\" $HOME";
+    for (const bool zeZnakiemRownosci : {false, true}) {
+        // base64 of "user=user^Aauth=Bearer tok 1|$HOME^A^A"
+        ScriptedServer serwer({"S: 220 hi", "C: EHLO *", "S: 250-ok", "S: 250 AUTH XOAUTH2",
+                               "C: AUTH XOAUTH2 dXNlcj11c2VyAWF1dGg9QmVhcmVyIHRvayAxfCRIT01FAQE=", "S: 235 ok",
+                               "C: RSET", "S: 250 ok", "C: MAIL FROM:*", "S: 250 ok", "C: RCPT TO:*", "S: 250 ok",
+                               "C: DATA", "S: 354 go", "UNTIL: .", "S: 250 ok", "C: QUIT"});
+        std::vector<std::string> argumenty = {"--dir", katalog.string(), "--port", std::to_string(serwer.Port())};
+        if (zeZnakiemRownosci) {
+            argumenty.push_back("--token-command=" + polecenie);
+        } else {
+            argumenty.push_back("--token-command");
+            argumenty.push_back(polecenie);
+        }
+        TWynik w = Uruchom(argumenty);
+        EXPECT_EQ(w.kod, 0) << w.wyjscie << w.bledy;
+        EXPECT_NE(w.wyjscie.find(Wiersze({"Metoda logowania: XOAUTH2", "Trwa pobieranie tokenu dostępu...",
+                                          "Autoryzacja przebiegła pomyślnie"})),
+                  std::string::npos)
+            << w.wyjscie;
+        EXPECT_TRUE(serwer.WaitFinished());
+        EXPECT_EQ(serwer.Mismatches(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
 {
     konfig.NazwaPliku.clear();
@@ -292,6 +326,7 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
         {"--port", "0"}, {"--port", "65536"}, {"--port", "25x"}, {"--port"}, {"--connections", "0"}, {"--connections", "11"}, {"--nieznana"}, {"nadmiar"},
         {"--dir", (katalog / "brak").string()}, {"--dir", katalog.string(), "--body", (katalog / "brak").string()},
         {"--security", "ssl"}, {"--security"}, {"--trust-fingerprint", "AB:CD"}, {"--auth", "cram-md5"},
+        {"--token-command"}, {"--token-command="},
     };
     for (const auto& argumenty : zle) {
         w = Uruchom(argumenty);
