@@ -16,6 +16,7 @@
 #include "smtp/IdAntiFreeze.h"
 #include "smtp/IdStack.h"
 #include "smtp/IdTCPConnection.h"
+#include "smtp/ZaufaneCertyfikaty.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ void TPolaczenieTLS::Dial(const std::string& host, int32_t port, const std::stri
                           int32_t boundPort, int32_t boundPortMin, int32_t boundPortMax,
                           int32_t timeout)
 {
+    // The trusted roots are read while the name is looked up and the server
+    // answers; the handshake needs them only when its certificate arrives.
+    WczytajZaufaneCertyfikatyWTle();
     TIdIOHandlerSocket::Dial(host, port, boundIP, boundPort, boundPortMin, boundPortMax, timeout);
     if (OdRazu)
         Szyfruj();
@@ -271,7 +275,11 @@ void TPolaczenieTLS::Szyfruj()
         throw EBladTLS(TekstBledow());
     // RFC 8996 retired TLS 1.0 and 1.1; RFC 8314 4.1 asks for the newest.
     SSL_CTX_set_min_proto_version(FKontekst, TLS1_2_VERSION);
-    SSL_CTX_set_default_verify_paths(FKontekst);
+    // The system's roots, read once for the program (see ZaufaneCertyfikaty).
+    if (const std::shared_ptr<X509_STORE> zaufane = ZaufaneCertyfikaty())
+        SSL_CTX_set1_cert_store(FKontekst, zaufane.get());
+    else
+        SSL_CTX_set_default_verify_paths(FKontekst);
     SSL_CTX_set_verify(FKontekst, SSL_VERIFY_PEER, &TPolaczenieTLS::Sprawdz);
     // A write that has to wait is retried with the same bytes, which the
     // connection may by then hold at another address.

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "smtp/IdStack.h"
 #include "smtp/PolaczenieTLS.h"
 #include "support/AiosmtpdServer.h"
+#include "support/KatalogTymczasowy.h"
 #include "support/ScriptedServer.h"
 #include "support/TestCertificates.h"
 #include "support/TlsBezOdczytu.h"
@@ -241,6 +245,40 @@ TEST_F(LaczenieTLSTest, FurtherConnectionsAreSecuredToo)
         const int wyslane = WyslijPrzezPolaczenia(polaczenia, 6);
         klient.CloseLink();
         EXPECT_EQ(wyslane, 6);
+    }
+}
+
+// The trusted roots are read once for the whole program, yet a bundle file
+// the administrator has changed since counts as it is now: the next
+// connection trusts the authority it holds, and no longer the one it held.
+TEST_F(LaczenieTLSTest, ChangedRootsFileIsReadAgain)
+{
+    auto Czytaj = [](const std::string& sciezka) {
+        std::ifstream plik(sciezka, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(plik), {});
+    };
+    // The other authority is the chain's second certificate there.
+    const std::string lancuch = Czytaj(certs.Pem("unknownissuer"));
+    const std::string innyUrzad = lancuch.substr(lancuch.find("-----BEGIN", 1));
+    TKatalogTymczasowy katalog("lw-roots");
+    const std::string zaufane = (katalog.Sciezka() / "roots.pem").string();
+    auto Ufaj = [&](const std::string& pem) {
+        // Rewritten in place, as an editor or a copy over it does.
+        std::ofstream(zaufane, std::ios::binary | std::ios::trunc) << pem;
+    };
+    AiosmtpdServer nasz({}, Opcje("implicit", "good")), obcy({}, Opcje("implicit", "unknownissuer"));
+    ASSERT_TRUE(nasz.Start()) << nasz.Error();
+    ASSERT_TRUE(obcy.Start()) << obcy.Error();
+    setenv("SSL_CERT_FILE", zaufane.c_str(), 1);
+    for (const auto& [pem, naszPrzyjety] : {std::pair{Czytaj(certs.Authority()), true}, std::pair{innyUrzad, false}}) {
+        SCOPED_TRACE(naszPrzyjety ? "test authority" : "other authority");
+        Ufaj(pem);
+        EXPECT_EQ(Polacz("localhost", nasz.Port(), TBezpieczenstwo::Tls),
+                  naszPrzyjety ? TWynikLaczenia::Gotowe : TWynikLaczenia::BrakPolaczenia);
+        klient.CloseLink();
+        EXPECT_EQ(Polacz("localhost", obcy.Port(), TBezpieczenstwo::Tls),
+                  naszPrzyjety ? TWynikLaczenia::BrakPolaczenia : TWynikLaczenia::Gotowe);
+        klient.CloseLink();
     }
 }
 
