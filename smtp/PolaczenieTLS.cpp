@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <poll.h>
 
@@ -311,6 +313,15 @@ void TPolaczenieTLS::Szyfruj()
 
     const int fd = Binding()->Handle();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // OpenSSL sends a long text as a train of records, one send each. Under
+    // Nagle's algorithm (RFC 896) the kernel holds a record that does not
+    // fill a segment until the server has acknowledged the one before, and
+    // the server delays that acknowledgement (RFC 1122 4.2.3.2; 40 ms on
+    // Linux): a message with an attachment waited that long for each such
+    // record. What is written here is a whole batch already (a command, or
+    // a round of pipelined ones), so there is nothing small left to merge.
+    const int bezZwloki = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &bezZwloki, sizeof bezZwloki);
 
     const bool bezLimitu = LimitUzgadniania < 0;
     const auto koniec = Zegar::now() + std::chrono::milliseconds(bezLimitu ? 0 : LimitUzgadniania);
