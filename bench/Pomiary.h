@@ -18,9 +18,10 @@
 struct TOpcjePomiaru {
     int count = 2000;
     int runs = 5;
+    int bodyKb = 0;   // 0: the body of twenty lines
 };
 
-// --count N --runs N
+// --count N --runs N --body-kb N
 inline TOpcjePomiaru CzytajOpcje(int argc, char** argv)
 {
     TOpcjePomiaru o;
@@ -30,6 +31,8 @@ inline TOpcjePomiaru CzytajOpcje(int argc, char** argv)
             o.count = std::atoi(argv[i + 1]);
         else if (opcja == "--runs")
             o.runs = std::atoi(argv[i + 1]);
+        else if (opcja == "--body-kb")
+            o.bodyKb = std::atoi(argv[i + 1]);
     }
     return o;
 }
@@ -82,6 +85,12 @@ struct TWysylkaPomiarowa {
     {
         std::error_code blad;
         std::filesystem::remove_all(katalog, blad);
+    }
+    // A body of at least kb KB: more of the same lines.
+    void PowiekszTresc(int kb)
+    {
+        while (widok.tresc.size() < std::size_t(kb) * 1024)
+            widok.tresc += "Dalsza linia tre\x9C" "ci, dzi\xEAki kt\xF3rym list ro\x9Cnie.\r\n";
     }
     TWysylkaPomiarowa(const TWysylkaPomiarowa&) = delete;
     TWysylkaPomiarowa& operator=(const TWysylkaPomiarowa&) = delete;

@@ -6,7 +6,12 @@
 // what the encryption costs the client: one handshake per run, and records
 // that carry whole batches rather than single lines.
 //
-//   tls_throughput [--count 2000] [--runs 5]
+// The first TLS run also reads the system's trusted roots (once for the
+// process, see smtp/ZaufaneCertyfikaty.h), as a program's first mailing
+// does: its line shows that cost, the median the usual rate. --body-kb makes every message
+// that long, so that each spans several TLS records.
+//
+//   tls_throughput [--count 2000] [--runs 5] [--body-kb 0]
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -21,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -99,6 +105,11 @@ private:
             if (fd < 0)
                 return;
             ++polaczenia;
+            // As servers do (and every test server here): a reply written
+            // after another small one must not wait for the client's
+            // delayed acknowledgement of the first.
+            const int jeden = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &jeden, sizeof jeden);
             SSL* ssl = nullptr;
             if (tls) {
                 ssl = SSL_new(tls);
@@ -207,6 +218,8 @@ int main(int argc, char** argv)
     w.konfig.Serwer = "localhost";
     w.konfig.Archiwum = false;
     TKonfigData& konfig = w.konfig;
+    if (opcje.bodyKb > 0)
+        w.PowiekszTresc(opcje.bodyKb);
 
     // Wall-clock rates, and messages per second of CPU time of the whole
     // process (client and sink): on a busy machine the second shows what
