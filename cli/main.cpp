@@ -23,6 +23,7 @@
 #include "core/Komunikaty.h"
 #include "core/ListyBezWysylki.h"
 #include "core/KodowanieZnakow.h"
+#include "core/LaczenieZSerwerem.h"
 #include "core/Linie.h"
 #include "core/PlikTekstowy.h"
 #include "core/Ustawienia.h"
@@ -237,6 +238,8 @@ int main(int argc, char** argv)
     // Read once; nothing here is ever written back. The command line's
     // connection options go over the file's.
     TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
+    // While the keyring is asked and the files are read.
+    PrzygotujSzyfrowanie(argumenty.Bezpieczenstwo.value_or(konfig.Bezpieczenstwo));
     if (!UzupelnijHaslo(konfig))
         std::fputs(("listowiec-cli: " + NaTerminal(TekstCli::BrakPortfela) + "\n").c_str(), stderr);
     if (argumenty.Bezpieczenstwo) {

@@ -8,6 +8,7 @@
 #include "core/LogowanieDoSerwera.h"
 #include "core/WynikDostawy.h"
 #include "smtp/StartTls.h"
+#include "smtp/ZaufaneCertyfikaty.h"
 
 namespace {
 
@@ -133,6 +134,12 @@ TWynikLaczenia TLaczenie::Wykonaj()
 }
 
 } // namespace
+
+void PrzygotujSzyfrowanie(TBezpieczenstwo bezpieczenstwo)
+{
+    if (bezpieczenstwo != TBezpieczenstwo::Brak)
+        WczytajZaufaneCertyfikatyWTle();
+}
 
 TWynikLaczenia PolaczZSerwerem(TKlientPoczty& poczta, const TKonfigData& konfig,
                                const std::function<void(const std::string&)>& status,

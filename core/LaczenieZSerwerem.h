@@ -23,6 +23,12 @@ struct TOdrzuconyCertyfikat {
     std::string Powod;   // the status line's words, Windows-1250
 };
 
+// Starts, in the background, what a connection secured this way needs before
+// its handshake can finish (the system's trusted roots, tens of milliseconds
+// of CPU): a front end calls it as it reads its settings, so that its first
+// run does not wait for it. Nothing for a connection in clear.
+void PrzygotujSzyfrowanie(TBezpieczenstwo bezpieczenstwo);
+
 // status shows one line in the run's log. odrzucony, when given, receives
 // the certificate that made the connection fail (one with a fingerprint,
 // refused by the check rather than for an old protocol).

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/LaczenieZSerwerem.h"
 #include "core/Linie.h"
 #include "keyring/PortfelHasel.h"
 #include "ui/Edytor.h"
@@ -318,6 +319,7 @@ void TKonfig::FormCreate()
     if (!std::filesystem::exists(katalog / NazwaPlikuIni, blad))
         dane.Kodowanie = KodowanieUtf8;
     DoKontrolek();
+    PrzygotujSzyfrowanie(dane.Bezpieczenstwo);
 }
 
 void TKonfig::OKClick()
@@ -340,6 +342,7 @@ void TKonfig::OKClick()
         hasloNieodczytane = false;
     }
     ZapiszKonfiguracje(katalog, dane);
+    PrzygotujSzyfrowanie(dane.Bezpieczenstwo);
     Zamknij(QDialog::Accepted);
 }
 
