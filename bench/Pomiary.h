@@ -21,18 +21,19 @@ struct TOpcjePomiaru {
     int bodyKb = 0;   // 0: the body of twenty lines
 };
 
-// --count N --runs N --body-kb N
+// --count N --runs N --body-kb N; other words (a benchmark's own flags) are
+// left to it.
 inline TOpcjePomiaru CzytajOpcje(int argc, char** argv)
 {
     TOpcjePomiaru o;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i + 1 < argc; ++i) {
         const std::string opcja = argv[i];
-        if (opcja == "--count")
-            o.count = std::atoi(argv[i + 1]);
-        else if (opcja == "--runs")
-            o.runs = std::atoi(argv[i + 1]);
-        else if (opcja == "--body-kb")
-            o.bodyKb = std::atoi(argv[i + 1]);
+        int* wartosc = opcja == "--count" ? &o.count
+                     : opcja == "--runs"  ? &o.runs
+                     : opcja == "--body-kb" ? &o.bodyKb
+                                            : nullptr;
+        if (wartosc)
+            *wartosc = std::atoi(argv[++i]);
     }
     return o;
 }

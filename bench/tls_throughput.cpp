@@ -6,12 +6,13 @@
 // what the encryption costs the client: one handshake per run, and records
 // that carry whole batches rather than single lines.
 //
-// The first TLS run also reads the system's trusted roots (once for the
-// process, see smtp/ZaufaneCertyfikaty.h), as a program's first mailing
-// does: its line shows that cost, the median the usual rate. --body-kb makes every message
-// that long, so that each spans several TLS records.
+// The system's trusted roots are read once for the process (see
+// smtp/ZaufaneCertyfikaty.h), started as the settings are read, as the
+// window and listowiec-cli do; --cold leaves that to the first TLS run, as
+// for a run started at once. --body-kb makes every message that long, so
+// that each spans several TLS records.
 //
-//   tls_throughput [--count 2000] [--runs 5] [--body-kb 0]
+//   tls_throughput [--count 2000] [--runs 5] [--body-kb 0] [--cold]
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -36,6 +37,7 @@
 
 #include "Pomiary.h"
 #include "core/KlientIdSMTP.h"
+#include "core/LaczenieZSerwerem.h"
 #include "core/Wysylka.h"
 #include "message/IdMessage.h"
 #include "smtp/CertyfikatTLS.h"
@@ -206,6 +208,8 @@ double CzasProcesora()
 int main(int argc, char** argv)
 {
     const TOpcjePomiaru opcje = CzytajOpcje(argc, argv);
+    if (std::find(argv + 1, argv + argc, std::string("--cold")) == argv + argc)
+        PrzygotujSzyfrowanie(TBezpieczenstwo::Tls);
     const int count = opcje.count, runs = opcje.runs;
     TCertyfikat certyfikat;
     SSL_CTX* kontekst = SSL_CTX_new(TLS_server_method());
