@@ -47,7 +47,8 @@ bool Aktywuj(QWidget* okno)
     okno->show();
     for (int proba = 0; proba < 10; ++proba) {
         okno->activateWindow();
-        QTest::qWaitForWindowActive(okno, 200);
+        // Not enough on its own: the state is checked below.
+        (void)QTest::qWaitForWindowActive(okno, 200);
         QTest::qWait(20);
         if (okno->isActiveWindow())
             return true;
