@@ -7,6 +7,11 @@
 
 void WlaczStartTls(TIdSMTP& smtp, TPolaczenieTLS& tls)
 {
+    WlaczStartTls(smtp, [&tls] { tls.Szyfruj(); });
+}
+
+void WlaczStartTls(TIdSMTP& smtp, const std::function<void()>& uzgodnij)
+{
     try {
         const auto& rozszerzenia = smtp.Extensions;
         if (std::find(rozszerzenia.begin(), rozszerzenia.end(), "STARTTLS") == rozszerzenia.end())
@@ -19,7 +24,7 @@ void WlaczStartTls(TIdSMTP& smtp, TPolaczenieTLS& tls)
         // injection"). It is refused, never read.
         if (smtp.InputQueue.Size() > 0)
             throw EDanePrzedSzyfrowaniem();
-        tls.Szyfruj();
+        uzgodnij();
         // RFC 3207 4.2: the client must discard what it knew of the server
         // and should send EHLO again.
         smtp.Greet();

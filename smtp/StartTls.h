@@ -3,6 +3,8 @@
 // announced it, never with a fall-back to clear text, and with the
 // capabilities learnt before the handshake forgotten and asked for again.
 
+#include <functional>
+
 #include "coders/IdException.h"
 
 class TIdSMTP;
@@ -16,3 +18,7 @@ LW_DECLARE_EXCEPTION(EDanePrzedSzyfrowaniem, EIdException,
 // Any failure drops the connection without another word in clear text (not
 // even QUIT) and is raised again.
 void WlaczStartTls(TIdSMTP& smtp, TPolaczenieTLS& tls);
+// The same steps with the handshake as a call (tls.Szyfruj() above): lets
+// the STARTTLS exchange run over an in-memory transport, where there is no
+// TLS peer to shake hands with.
+void WlaczStartTls(TIdSMTP& smtp, const std::function<void()>& uzgodnij);
