@@ -1,40 +1,35 @@
 #include "smtp/ZaufaneCertyfikaty.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <future>
 #include <mutex>
+#include <new>
 #include <string>
-#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 namespace {
 
-// A file or directory as far as a change to it shows from outside.
-struct TStanPliku {
-    dev_t urzadzenie = 0;
-    ino_t wezel = 0;
-    off_t rozmiar = 0;
-    long long zmiana = 0;    // ns; ctime too, for a copy that kept the mtime
-    long long status = 0;
-    bool operator==(const TStanPliku&) const = default;
-};
-
-TStanPliku Stan(const std::string& sciezka)
-{
-    struct stat s {};
-    if (::stat(sciezka.c_str(), &s) != 0)
-        return {};
-    return {s.st_dev, s.st_ino, s.st_size, s.st_mtim.tv_sec * 1000000000LL + s.st_mtim.tv_nsec,
-            s.st_ctim.tv_sec * 1000000000LL + s.st_ctim.tv_nsec};
-}
-
-// Where OpenSSL's default paths point now, and what is there.
+// What OpenSSL's default paths hold now, as far as the roots read from them
+// can differ: the paths, and a digest of the bundle file's bytes and of the
+// names of each certificate directory's entries (OpenSSL takes a list of
+// directories, separated as PATH is; a root added to one or taken from it
+// adds or removes a link). By content rather than by times on disk, which
+// move in steps too coarse to tell a file rewritten in place, to the same
+// size, just after it was read.
 struct TZrodlo {
-    std::string plik, katalog;
-    TStanPliku stanPliku, stanKatalogu;
+    std::string plik, katalogi;
+    std::array<unsigned char, 32> odcisk{};
     bool operator==(const TZrodlo&) const = default;
 };
 
@@ -44,28 +39,76 @@ std::string Sciezka(const char* zmienna, const char* domyslna)
     return wartosc ? wartosc : domyslna;
 }
 
+void DodajPlik(EVP_MD_CTX* skrot, const std::string& sciezka)
+{
+    std::FILE* plik = std::fopen(sciezka.c_str(), "rb");
+    if (plik == nullptr) {
+        EVP_DigestUpdate(skrot, "-", 1);
+        return;
+    }
+    char bufor[65536];
+    std::size_t n;
+    while ((n = std::fread(bufor, 1, sizeof bufor, plik)) > 0)
+        EVP_DigestUpdate(skrot, bufor, n);
+    std::fclose(plik);
+}
+
+void DodajKatalog(EVP_MD_CTX* skrot, const std::string& sciezka)
+{
+    std::vector<std::string> wpisy;
+    if (DIR* katalog = ::opendir(sciezka.c_str())) {
+        while (const dirent* wpis = ::readdir(katalog))
+            wpisy.push_back(std::string(wpis->d_name) + '/' + std::to_string(wpis->d_ino));
+        ::closedir(katalog);
+    }
+    std::sort(wpisy.begin(), wpisy.end());
+    for (const std::string& wpis : wpisy)
+        EVP_DigestUpdate(skrot, wpis.c_str(), wpis.size() + 1);
+    EVP_DigestUpdate(skrot, "\n", 1);
+}
+
 TZrodlo BiezaceZrodlo()
 {
     TZrodlo zrodlo;
     zrodlo.plik = Sciezka(X509_get_default_cert_file_env(), X509_get_default_cert_file());
-    zrodlo.katalog = Sciezka(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
-    zrodlo.stanPliku = Stan(zrodlo.plik);
-    // A root added to the directory adds a link to it, which changes it.
-    zrodlo.stanKatalogu = Stan(zrodlo.katalog);
+    zrodlo.katalogi = Sciezka(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
+    EVP_MD_CTX* skrot = EVP_MD_CTX_new();
+    if (skrot == nullptr || EVP_DigestInit_ex(skrot, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(skrot);
+        throw std::bad_alloc();
+    }
+    DodajPlik(skrot, zrodlo.plik);
+    std::size_t poczatek = 0;
+    while (true) {
+        const std::size_t koniec = zrodlo.katalogi.find(':', poczatek);
+        DodajKatalog(skrot, zrodlo.katalogi.substr(poczatek, koniec - poczatek));
+        if (koniec == std::string::npos)
+            break;
+        poczatek = koniec + 1;
+    }
+    EVP_DigestFinal_ex(skrot, zrodlo.odcisk.data(), nullptr);
+    EVP_MD_CTX_free(skrot);
     return zrodlo;
 }
 
 std::shared_ptr<X509_STORE> Wczytaj()
 {
-    X509_STORE* magazyn = X509_STORE_new();
-    if (magazyn == nullptr)
-        return nullptr;
-    // A default path that does not exist is no error, as for
-    // SSL_CTX_set_default_verify_paths; this thread's error queue is its own.
-    X509_STORE_set_default_paths(magazyn);
-    ERR_clear_error();
-    return std::shared_ptr<X509_STORE>(magazyn, X509_STORE_free);
+    try {
+        X509_STORE* magazyn = X509_STORE_new();
+        if (magazyn == nullptr)
+            return nullptr;
+        std::shared_ptr<X509_STORE> wynik(magazyn, X509_STORE_free);
+        // A default path that does not exist is no error, as for
+        // SSL_CTX_set_default_verify_paths; this thread's error queue is its own.
+        X509_STORE_set_default_paths(magazyn);
+        ERR_clear_error();
+        return wynik;
+    } catch (const std::exception&) {
+        return nullptr;   // the connection then reads the roots itself
+    }
 }
+
+using TMagazyn = std::shared_future<std::shared_ptr<X509_STORE>>;
 
 struct TPamiec {
     TPamiec()
@@ -77,16 +120,26 @@ struct TPamiec {
     }
     std::mutex mutex;
     TZrodlo zrodlo;
-    std::shared_future<std::shared_ptr<X509_STORE>> magazyn;
+    TMagazyn magazyn;
 };
 
-std::shared_future<std::shared_ptr<X509_STORE>> Biezacy(std::launch sposob)
+// A store that could not be made is not kept: the next connection tries again.
+bool Nieudany(const TMagazyn& magazyn)
+{
+    return magazyn.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !magazyn.get();
+}
+
+TMagazyn Biezacy(std::launch sposob)
 {
     static TPamiec pamiec;
     TZrodlo zrodlo = BiezaceZrodlo();
+    // Declared before the lock, so released after it: dropping a reading
+    // still under way waits for it, and nobody else need wait meanwhile.
+    TMagazyn poprzedni;
     std::lock_guard<std::mutex> blokada(pamiec.mutex);
-    if (!pamiec.magazyn.valid() || !(pamiec.zrodlo == zrodlo)) {
-        pamiec.magazyn = std::async(sposob, Wczytaj).share();
+    if (!pamiec.magazyn.valid() || !(pamiec.zrodlo == zrodlo) || Nieudany(pamiec.magazyn)) {
+        TMagazyn nowy = std::async(sposob, Wczytaj).share();
+        poprzedni = std::exchange(pamiec.magazyn, std::move(nowy));
         pamiec.zrodlo = std::move(zrodlo);
     }
     return pamiec.magazyn;
@@ -96,15 +149,19 @@ std::shared_future<std::shared_ptr<X509_STORE>> Biezacy(std::launch sposob)
 
 std::shared_ptr<X509_STORE> ZaufaneCertyfikaty()
 {
-    // Read here when nobody started it earlier: by the first to wait.
-    return Biezacy(std::launch::deferred).get();
+    try {
+        // Read here when nobody started it earlier: by the first to wait.
+        return Biezacy(std::launch::deferred).get();
+    } catch (const std::exception&) {
+        return nullptr;   // the connection then reads the roots itself
+    }
 }
 
 void WczytajZaufaneCertyfikatyWTle()
 {
     try {
         Biezacy(std::launch::async);
-    } catch (const std::system_error&) {
-        // No thread to spare: the store is read when it is needed.
+    } catch (const std::exception&) {
+        // No thread to spare, say: the store is read when it is needed.
     }
 }

@@ -9,12 +9,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "WysylkaTestowa.h"
 #include "core/KlientIdSMTP.h"
@@ -248,37 +254,69 @@ TEST_F(LaczenieTLSTest, FurtherConnectionsAreSecuredToo)
     }
 }
 
-// The trusted roots are read once for the whole program, yet a bundle file
-// the administrator has changed since counts as it is now: the next
-// connection trusts the authority it holds, and no longer the one it held.
-TEST_F(LaczenieTLSTest, ChangedRootsFileIsReadAgain)
+// The name OpenSSL looks a root up by in a certificate directory.
+std::string NazwaWKatalogu(const std::string& pem)
+{
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    char nazwa[16];
+    std::snprintf(nazwa, sizeof nazwa, "%08lx.0", X509_subject_name_hash(cert));
+    X509_free(cert);
+    BIO_free(bio);
+    return nazwa;
+}
+
+// The trusted roots are read once for the whole program, yet roots the
+// administrator has changed since count as they are now: the next
+// connection trusts the authority there now, and no longer the one before.
+// Whether in the bundle file (rewritten in place) or in a certificate
+// directory, here the second of a list.
+TEST_F(LaczenieTLSTest, ChangedRootsAreReadAgain)
 {
     auto Czytaj = [](const std::string& sciezka) {
         std::ifstream plik(sciezka, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(plik), {});
     };
+    const std::string naszUrzad = Czytaj(certs.Authority());
     // The other authority is the chain's second certificate there.
     const std::string lancuch = Czytaj(certs.Pem("unknownissuer"));
     const std::string innyUrzad = lancuch.substr(lancuch.find("-----BEGIN", 1));
-    TKatalogTymczasowy katalog("lw-roots");
-    const std::string zaufane = (katalog.Sciezka() / "roots.pem").string();
-    auto Ufaj = [&](const std::string& pem) {
-        // Rewritten in place, as an editor or a copy over it does.
-        std::ofstream(zaufane, std::ios::binary | std::ios::trunc) << pem;
-    };
     AiosmtpdServer nasz({}, Opcje("implicit", "good")), obcy({}, Opcje("implicit", "unknownissuer"));
     ASSERT_TRUE(nasz.Start()) << nasz.Error();
     ASSERT_TRUE(obcy.Start()) << obcy.Error();
-    setenv("SSL_CERT_FILE", zaufane.c_str(), 1);
-    for (const auto& [pem, naszPrzyjety] : {std::pair{Czytaj(certs.Authority()), true}, std::pair{innyUrzad, false}}) {
-        SCOPED_TRACE(naszPrzyjety ? "test authority" : "other authority");
-        Ufaj(pem);
-        EXPECT_EQ(Polacz("localhost", nasz.Port(), TBezpieczenstwo::Tls),
-                  naszPrzyjety ? TWynikLaczenia::Gotowe : TWynikLaczenia::BrakPolaczenia);
-        klient.CloseLink();
-        EXPECT_EQ(Polacz("localhost", obcy.Port(), TBezpieczenstwo::Tls),
-                  naszPrzyjety ? TWynikLaczenia::BrakPolaczenia : TWynikLaczenia::Gotowe);
-        klient.CloseLink();
+    TKatalogTymczasowy katalog("lw-roots");
+    const std::filesystem::path plik = katalog.Sciezka() / "roots.pem", pusty = katalog.Sciezka() / "pusty",
+                                lista = katalog.Sciezka() / "lista";
+    std::filesystem::create_directory(pusty);
+    std::filesystem::create_directory(lista);
+    const std::string brak = (katalog.Sciezka() / "brak").string();
+    struct {
+        const char* nazwa;
+        std::string plikCertyfikatow, katalogi;
+        std::function<void(const std::string& pem)> ufaj;
+    } przypadki[] = {
+        {"bundle file", plik.string(), brak,
+         [&](const std::string& pem) { std::ofstream(plik, std::ios::binary | std::ios::trunc) << pem; }},
+        {"directory in a list", brak, pusty.string() + ":" + lista.string(),
+         [&](const std::string& pem) {
+             std::filesystem::remove_all(lista);
+             std::filesystem::create_directory(lista);
+             std::ofstream(lista / NazwaWKatalogu(pem), std::ios::binary) << pem;
+         }},
+    };
+    for (const auto& p : przypadki) {
+        setenv("SSL_CERT_FILE", p.plikCertyfikatow.c_str(), 1);
+        setenv("SSL_CERT_DIR", p.katalogi.c_str(), 1);
+        for (const auto& [pem, naszPrzyjety] : {std::pair{naszUrzad, true}, std::pair{innyUrzad, false}}) {
+            SCOPED_TRACE(std::string(p.nazwa) + (naszPrzyjety ? ", test authority" : ", other authority"));
+            p.ufaj(pem);
+            EXPECT_EQ(Polacz("localhost", nasz.Port(), TBezpieczenstwo::Tls),
+                      naszPrzyjety ? TWynikLaczenia::Gotowe : TWynikLaczenia::BrakPolaczenia);
+            klient.CloseLink();
+            EXPECT_EQ(Polacz("localhost", obcy.Port(), TBezpieczenstwo::Tls),
+                      naszPrzyjety ? TWynikLaczenia::BrakPolaczenia : TWynikLaczenia::Gotowe);
+            klient.CloseLink();
+        }
     }
 }
 
