@@ -238,8 +238,10 @@ int main(int argc, char** argv)
     // Read once; nothing here is ever written back. The command line's
     // connection options go over the file's.
     TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
-    // While the keyring is asked and the files are read.
-    PrzygotujSzyfrowanie(argumenty.Bezpieczenstwo.value_or(konfig.Bezpieczenstwo));
+    // While the keyring is asked and the files are read; a run that sends
+    // nothing connects nowhere.
+    if (!argumenty.KatalogProby && !argumenty.Podglad)
+        PrzygotujSzyfrowanie(argumenty.Bezpieczenstwo.value_or(konfig.Bezpieczenstwo));
     if (!UzupelnijHaslo(konfig))
         std::fputs(("listowiec-cli: " + NaTerminal(TekstCli::BrakPortfela) + "\n").c_str(), stderr);
     if (argumenty.Bezpieczenstwo) {

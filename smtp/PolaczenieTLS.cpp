@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <poll.h>
 
@@ -320,8 +318,7 @@ void TPolaczenieTLS::Szyfruj()
     // Linux): a message with an attachment waited that long for each such
     // record. What is written here is a whole batch already (a command, or
     // a round of pipelined ones), so there is nothing small left to merge.
-    const int bezZwloki = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &bezZwloki, sizeof bezZwloki);
+    Binding()->SetNoDelay(true);
 
     const bool bezLimitu = LimitUzgadniania < 0;
     const auto koniec = Zegar::now() + std::chrono::milliseconds(bezLimitu ? 0 : LimitUzgadniania);
