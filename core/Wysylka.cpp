@@ -106,6 +106,20 @@ std::string WpisArchiwum(const std::string& temat, const std::string& data,
     return wpis;
 }
 
+// A message of which nothing could be written (its attachment became
+// unreadable, say) is refused on a connection that stays as it was; its
+// line says why, as that of a message sent alone does.
+TWynikDostawy NieNapisany(std::exception_ptr blad)
+{
+    TWynikDostawy wynik{TLos::Odrzucono, 0, "", false};
+    if (blad) {
+        const TWynikDostawy opis = OpiszPorazke(blad, TSmtpWait::None, 0);
+        wynik.Kod = opis.Kod;
+        wynik.Tekst = opis.Tekst;
+    }
+    return wynik;
+}
+
 } // namespace
 
 TWysylka::TWysylka(TWidokWysylki& widok, TKlientPoczty& poczta, TIdMessage& list,
@@ -357,11 +371,11 @@ TWysylka::TDalej TWysylka::WyslijNaraz(const std::vector<std::string>& odbiorcy,
             if (nieWyslany)
                 throw TNieWysylac{};
         },
-        [&](std::size_t n, const TDeliveryOutcome* wynikDostawy) {
+        [&](std::size_t n, const TDeliveryOutcome* wynikDostawy, std::exception_ptr blad) {
             const std::size_t i = linie[n];
             const TWynikDostawy wynik = wynikDostawy ? poczta.OpiszWynik(*wynikDostawy)
                                         : nieWyslany ? *nieWyslany
-                                                     : TWynikDostawy{TLos::Odrzucono, 0, "", false};
+                                                     : NieNapisany(blad);
             Zapisz(NrLinii(i), odbiorcy[i], wynik);
             // The line's number, address and fate together, whatever order
             // the connections report in.

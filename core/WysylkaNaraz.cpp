@@ -39,7 +39,7 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
                 ponownie.push_back(i);
                 continue;
             }
-            if (!zglos(i, &wynik))
+            if (!zglos(i, &wynik, nullptr))
                 dalej = false;
         }
     };
@@ -50,8 +50,9 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
         } catch (...) {
             // Nothing of it was written. What is under way is reported
             // first, so that a stop leaves no line unaccounted for.
+            const std::exception_ptr blad = std::current_exception();
             odbierz(polaczenia.Dokoncz());
-            if (!zglos(i, nullptr))
+            if (!zglos(i, nullptr, blad))
                 dalej = false;
         }
     };
@@ -77,7 +78,7 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
             TDeliveryOutcome niewyslane;
             niewyslane.Tag = j;
             niewyslane.Recipients.push_back({"", TRecipientFate::Deferred, 0, "", nullptr, TSmtpWait::None});
-            zglos(j, &niewyslane);
+            zglos(j, &niewyslane, nullptr);
         }
     }
 }

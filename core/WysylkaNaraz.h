@@ -11,6 +11,7 @@
 // connection that still works: the extra connections may drop out.
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 
 #include "smtp/DeliveryOutcome.h"
@@ -23,11 +24,11 @@ public:
     // Sets the message up for line i (0-based); may raise, which fails that
     // line without sending anything.
     using TPrzygotuj = std::function<void(std::size_t i)>;
-    // The fate of line i: its outcome, or nullptr when its message could not
-    // be set up or written. Returns whether the run goes on; once it says no,
-    // no further line is started, but the deliveries already under way are
-    // still finished and reported.
-    using TZglos = std::function<bool(std::size_t i, const TDeliveryOutcome* wynik)>;
+    // The fate of line i: its outcome; or, when its message could not be set
+    // up or written, nullptr and what kept it back. Returns whether the run
+    // goes on; once it says no, no further line is started, but the
+    // deliveries already under way are still finished and reported.
+    using TZglos = std::function<bool(std::size_t i, const TDeliveryOutcome* wynik, std::exception_ptr blad)>;
 
     // Line i's text is about to go out: from now on the server may have it.
     using TWToku = std::function<void(std::size_t i)>;

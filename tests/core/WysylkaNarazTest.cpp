@@ -28,6 +28,7 @@ struct TSerwerUdawany {
     std::vector<std::string> dostarczone;   // "connection:address" as accepted
     std::string odrzucany;                  // refused with 550
     std::string odkladany;                  // 451 at its first try, taken at the next
+    std::string niepisany;                  // its message cannot be written at all
     std::map<std::string, int> proby;
     // Called for each message whose text leaves, with its address, once the
     // run has been told (what a kill -9 at that moment would leave behind).
@@ -36,6 +37,8 @@ struct TSerwerUdawany {
     int polaczen = 0;
     int maksPolaczen = 100;                 // further connects are refused
 };
+
+const char* const NiePisze = "Cannot open the attachment.";
 
 class TKlientPotokowy : public TKlientPoczty {
 public:
@@ -55,6 +58,8 @@ public:
     void SignIn() override {}
     void DeliverMessage(TIdMessage& m) override
     {
+        if (m.Recipients[0].Address == serwer.niepisany)
+            throw EIdException(NiePisze);
         if (m.Recipients[0].Address == serwer.odrzucany)
             throw EIdException("550 no");
         if (m.Recipients[0].Address == serwer.odkladany && serwer.proby[serwer.odkladany]++ == 0)
@@ -68,10 +73,12 @@ public:
     // over (or at the end), as with a pipelining server.
     std::vector<TDeliveryOutcome> Zlec(TIdMessage& m, uint64_t numer) override
     {
+        const std::string adres = m.Recipients.Count() ? m.Recipients[0].Address : "";
+        if (adres == serwer.niepisany)
+            throw EIdException(NiePisze);
         std::vector<TDeliveryOutcome> gotowe = Dokoncz();
         TDeliveryOutcome w;
         w.Tag = numer;
-        const std::string adres = m.Recipients.Count() ? m.Recipients[0].Address : "";
         if (!sprawny || (++przyjete == 2 && nr == serwer.zrywaneNr)) {
             sprawny = false;
             w.Recipients.push_back({adres, TRecipientFate::Deferred, 421, "closing", {}, {}});
@@ -199,6 +206,25 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
             EXPECT_EQ(Uruchom(false), potokiem);
         }
     }
+}
+
+// A message that cannot be written at all (its attachment became unreadable,
+// say) says why, in the words a message sent alone gets.
+TEST_F(WysylkaNarazTest, AMessageThatCannotBeWrittenSaysWhy)
+{
+    Lista(2);
+    auto PoPorazce = [](const std::vector<std::string>& status) {
+        const auto porazka = std::find(status.begin(), status.end(), W1250("Nie udało się wysłać wiadomości poprawnie"));
+        return porazka != status.end() && porazka + 1 != status.end() ? *(porazka + 1) : std::string("(none)");
+    };
+    serwer = {};
+    serwer.niepisany = "o1@x.pl";
+    const std::string samotnie = PoPorazce(Uruchom(false));
+    EXPECT_NE(samotnie.find(NiePisze), std::string::npos) << samotnie;
+    serwer = {};
+    serwer.niepisany = "o1@x.pl";
+    EXPECT_EQ(PoPorazce(Uruchom(true)), samotnie);
+    EXPECT_EQ(losy[1], TLos::Odrzucono);
 }
 
 TEST_F(WysylkaNarazTest, PassingOverRefusalsRecordsEveryLineAndTriesLaterOnceThePassIsOver)
