@@ -1,6 +1,7 @@
 #include "core/WysylkaNaraz.h"
 
 #include <deque>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,7 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
 
     bool dalej = true;
     std::deque<std::size_t> ponownie;   // lines whose connection went away under them
+    std::map<std::size_t, TDeliveryOutcome> zerwane;   // what each of them got there
     std::set<std::size_t> ponowione;    // each is tried again once only
     auto odbierz = [&](std::vector<TDeliveryOutcome> wyniki) {
         for (const TDeliveryOutcome& wynik : wyniki) {
@@ -37,6 +39,7 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
             if (dalej && TylkoZerwane(wynik) && ponowione.count(i) == 0 && polaczenia.Liczba() > 1) {
                 ponowione.insert(i);
                 ponownie.push_back(i);
+                zerwane[i] = wynik;
                 continue;
             }
             if (!zglos(i, &wynik, nullptr))
@@ -75,10 +78,9 @@ void TWysylkaNaraz::Wyslij(std::size_t liczba, int n, bool logowanie, const TPrz
             zlec(j);
             odbierz(poczta.Dokoncz());
         } else {
-            TDeliveryOutcome niewyslane;
-            niewyslane.Tag = j;
-            niewyslane.Recipients.push_back({"", TRecipientFate::Deferred, 0, "", nullptr, TSmtpWait::None});
-            zglos(j, &niewyslane, nullptr);
+            // The run ended before another connection took it: it stays
+            // with what the end of its own connection told of it.
+            zglos(j, &zerwane[j], nullptr);
         }
     }
 }

@@ -208,6 +208,23 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
     }
 }
 
+// A line whose connection went away under it waits for another one; when
+// the run ends first (here at a message that cannot be written), the line
+// keeps what its own connection's end said of it.
+TEST_F(WysylkaNarazTest, ALineLeftWhenTheRunEndsSaysWhatItsConnectionSaid)
+{
+    Lista(6);
+    serwer.zrywaneNr = 0;   // the run's own connection says 421 at its second message
+    serwer.niepisany = "o5@x.pl";
+    konfig.Polaczenia = 2;
+    const std::vector<std::string> status = Uruchom(true);
+    const auto linia = std::find(status.begin(), status.end(), Odbiorca(4, "o4@x.pl"));
+    ASSERT_LE(linia + 3, status.end()) << ::testing::PrintToString(status);
+    EXPECT_EQ(std::vector<std::string>(linia + 1, linia + 3),
+              Status({"Nie udało się wysłać wiadomości poprawnie", "Odpowiedź serwera: 421 closing"}));
+    EXPECT_EQ(losy[4], TLos::Odroczono);
+}
+
 // A message that cannot be written at all (its attachment became unreadable,
 // say) says why, in the words a message sent alone gets.
 TEST_F(WysylkaNarazTest, AMessageThatCannotBeWrittenSaysWhy)
