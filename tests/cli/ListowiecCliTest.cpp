@@ -526,14 +526,6 @@ TEST_F(ListowiecCliTest, SecureConnectionsFromFileAndCommandLine)
     konfig.Serwer = "localhost";
     // The server keeps the same bytes in clear and over STARTTLS (but for
     // the Date and Message-ID lines).
-    auto bezDaty = [](std::string m) {
-        for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
-            const std::size_t p = m.find(naglowek);
-            if (p != std::string::npos)
-                m.erase(p, m.find("\r\n", p + 2) - p);
-        }
-        return m;
-    };
     std::vector<std::string> wzor;
     for (const std::string tryb : {"", "starttls"}) {
         AiosmtpdServer serwer({.login = "user:pass", .refuse = {}, .defer = {}},
@@ -547,7 +539,7 @@ TEST_F(ListowiecCliTest, SecureConnectionsFromFileAndCommandLine)
             << w.wyjscie;
         std::vector<std::string> dane;
         for (const StoredMessage& m : serwer.Messages(2))
-            dane.push_back(bezDaty(m.data));
+            dane.push_back(WithoutDateAndMessageId(m.data));
         ASSERT_EQ(dane.size(), 2u);
         if (wzor.empty())
             wzor = dane;

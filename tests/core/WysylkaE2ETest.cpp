@@ -312,14 +312,6 @@ TEST_F(WysylkaE2ETest, SameMessagesOverStartTlsAndTls)
     konfig.Serwer = smtp.Host = "localhost";
     Lista("a@example.com\r\nJan <b@example.com>\r\n");
 
-    auto bezDaty = [](std::string m) {
-        for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
-            const std::size_t p = m.find(naglowek);
-            if (p != std::string::npos)
-                m.erase(p, m.find("\r\n", p + 2) - p);
-        }
-        return m;
-    };
     std::vector<std::string> wzor;
     for (const char* tryb : {"", "starttls", "implicit"}) {
         SCOPED_TRACE(tryb);
@@ -340,7 +332,7 @@ TEST_F(WysylkaE2ETest, SameMessagesOverStartTlsAndTls)
         std::vector<std::string> dane;
         for (const StoredMessage& m : serwer.Messages(2)) {
             EXPECT_EQ(m.login, "user");
-            dane.push_back(bezDaty(m.data));
+            dane.push_back(WithoutDateAndMessageId(m.data));
         }
         ASSERT_EQ(dane.size(), 2u);
         if (wzor.empty())

@@ -164,3 +164,13 @@ std::vector<StoredMessage> AiosmtpdServer::Messages(std::size_t atLeast, int tim
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
+
+std::string WithoutDateAndMessageId(std::string data)
+{
+    for (const char* header : {"\r\nDate: ", "\r\nMessage-ID: "}) {
+        const std::size_t p = data.find(header);
+        if (p != std::string::npos)
+            data.erase(p, data.find("\r\n", p + 2) - p);
+    }
+    return data;
+}

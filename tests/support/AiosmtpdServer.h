@@ -36,6 +36,10 @@ struct StoredMessage {
     std::string login;                  // who had signed in, empty if nobody
 };
 
+// A stored message without its Date and Message-ID lines, the two that
+// differ from one sending of the same mailing to the next.
+std::string WithoutDateAndMessageId(std::string data);
+
 class AiosmtpdServer {
 public:
     explicit AiosmtpdServer(AiosmtpdOptions options = {}, AiosmtpdTls tls = {});

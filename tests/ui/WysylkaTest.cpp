@@ -151,14 +151,6 @@ private slots:
         const TestCertificates& certs = TestCertificates::Get();
         QVERIFY2(!certs.Directory().empty(), certs.Error().c_str());
         certs.TrustTestAuthority();
-        auto bezDaty = [](std::string m) {
-            for (const char* naglowek : {"\r\nDate: ", "\r\nMessage-ID: "}) {
-                const std::size_t p = m.find(naglowek);
-                if (p != std::string::npos)
-                    m.erase(p, m.find("\r\n", p + 2) - p);
-            }
-            return m;
-        };
         std::vector<std::string> wzor;
         for (const std::string tryb : {"", "starttls", "implicit"}) {
             AiosmtpdServer serwer({.login = "jan:tajne", .refuse = {}, .defer = {}},
@@ -190,7 +182,7 @@ private slots:
             QCOMPARE(linie.contains(QStringLiteral("Trwa włączanie szyfrowania (STARTTLS)...")), tryb == "starttls");
             std::vector<std::string> dane;
             for (const StoredMessage& m : serwer.Messages(2))
-                dane.push_back(bezDaty(m.data));
+                dane.push_back(WithoutDateAndMessageId(m.data));
             QCOMPARE(dane.size(), std::size_t(2));
             if (wzor.empty())
                 wzor = dane;
