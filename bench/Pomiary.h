@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/Ustawienia.h"
-#include "core/WidokWysylki.h"
+#include "core/settings/Ustawienia.h"
+#include "core/run/WidokWysylki.h"
 
 struct TOpcjePomiaru {
     int count = 2000;

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/KlientIdSMTP.h"
-#include "core/ListyOsobiste.h"
-#include "core/Odbiorcy.h"
-#include "core/Wiadomosc.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/compose/ListyOsobiste.h"
+#include "core/recipients/Odbiorcy.h"
+#include "core/compose/Wiadomosc.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "Pomiary.h"

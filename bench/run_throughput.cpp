@@ -15,8 +15,8 @@
 
 #include "Pomiary.h"
 #include "support/SzybkiSerwer.h"
-#include "core/KlientIdSMTP.h"
-#include "core/Wysylka.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/run/Wysylka.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 

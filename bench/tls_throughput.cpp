@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "Pomiary.h"
-#include "core/KlientIdSMTP.h"
-#include "core/LaczenieZSerwerem.h"
-#include "core/Wysylka.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/connection/LaczenieZSerwerem.h"
+#include "core/run/Wysylka.h"
 #include "message/IdMessage.h"
 #include "smtp/CertyfikatTLS.h"
 #include "smtp/IdSMTP.h"

@@ -1,7 +1,7 @@
 #include "cli/Argumenty.h"
 
 #include "cli/TekstCli.h"
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 #include "smtp/CertyfikatTLS.h"
 
 namespace {

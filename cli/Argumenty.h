@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UstawieniaPolaczenia.h"
+#include "core/settings/UstawieniaPolaczenia.h"
 
 struct TArgumentyCli {
     bool Pomoc = false;

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "coders/IdException.h"
-#include "core/Zatrzymanie.h"
+#include "core/run/Zatrzymanie.h"
 #include "smtp/IdAntiFreeze.h"
 
 LW_DECLARE_EXCEPTION(EOczekiwaniePorzucone, EIdException, "Operation aborted.")

@@ -13,7 +13,7 @@
 #include "cli/Terminal.h"
 #include "core/Komunikaty.h"
 #include "core/KomunikatyPolaczenia.h"
-#include "core/Linie.h"
+#include "core/files/Linie.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "core/WidokWysylki.h"
+#include "core/run/WidokWysylki.h"
 
 class TWidokTerminala final : public TWidokWysylki {
 public:

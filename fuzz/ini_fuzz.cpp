@@ -14,7 +14,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 
 namespace fs = std::filesystem;
 

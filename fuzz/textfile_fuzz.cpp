@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "core/PlikTekstowy.h"
+#include "core/files/PlikTekstowy.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <libsecret/secret.h>
 #include <sys/stat.h>
 
-#include "core/KodowanieZnakow.h"
-#include "core/Utf8.h"
+#include "core/files/KodowanieZnakow.h"
+#include "core/files/Utf8.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 
 // A session bus is there to ask: $DBUS_SESSION_BUS_ADDRESS, or the bus
 // socket in $XDG_RUNTIME_DIR. Without one the keyring is never tried (no

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/PlikIni.h"
-#include "core/Ustawienia.h"
+#include "core/settings/PlikIni.h"
+#include "core/settings/Ustawienia.h"
 
 namespace {
 constexpr const char* Sekcja = "Okna";

@@ -28,15 +28,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/KlientIdSMTP.h"
+#include "core/connection/KlientIdSMTP.h"
 #include "core/Komunikaty.h"
-#include "core/Linie.h"
-#include "core/Odbiorcy.h"
-#include "core/PrzeniesienieUstawien.h"
-#include "core/SprawdzenieOdbiorcow.h"
-#include "core/WidokWysylki.h"
-#include "core/Wysylka.h"
-#include "core/ZapisPliku.h"
+#include "core/files/Linie.h"
+#include "core/recipients/Odbiorcy.h"
+#include "core/settings/PrzeniesienieUstawien.h"
+#include "core/recipients/SprawdzenieOdbiorcow.h"
+#include "core/run/WidokWysylki.h"
+#include "core/run/Wysylka.h"
+#include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "ui/Dzwiek.h"

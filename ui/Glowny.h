@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 
 class QAction;
 class QGroupBox;

@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/LaczenieZSerwerem.h"
-#include "core/Linie.h"
+#include "core/connection/LaczenieZSerwerem.h"
+#include "core/files/Linie.h"
 #include "keyring/PortfelHasel.h"
 #include "ui/Edytor.h"
 #include "ui/Geometria.h"

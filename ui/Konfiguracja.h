@@ -10,7 +10,7 @@
 #include <QString>
 #include <filesystem>
 
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 #include "ui/OknoDialogowe.h"
 
 class QCheckBox;

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ListyOsobiste.h"
-#include "core/Odbiorcy.h"
-#include "core/Pola.h"
+#include "core/compose/ListyOsobiste.h"
+#include "core/recipients/Odbiorcy.h"
+#include "core/recipients/Pola.h"
 #include "message/IdMessageParts.h"
 #include "ui/Tekst.h"
 #include "ui/Wymiary.h"

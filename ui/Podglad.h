@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 
 class QLabel;
 class QLineEdit;

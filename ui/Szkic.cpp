@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/ZapisPliku.h"
+#include "core/files/ZapisPliku.h"
 
 std::optional<TSzkic> WczytajSzkic(const std::filesystem::path& katalog)
 {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/Linie.h"
-#include "core/PlikTekstowy.h"
+#include "core/files/Linie.h"
+#include "core/files/PlikTekstowy.h"
 
 namespace {
 // ICU knows the code page by this name even though the QStringConverter

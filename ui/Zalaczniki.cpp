@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/WidokWysylki.h"
+#include "core/run/WidokWysylki.h"
 #include "ui/Komunikaty.h"
 #include "ui/Przycisk.h"
 #include "ui/Tekst.h"

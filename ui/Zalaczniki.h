@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 #include "ui/OknoDialogowe.h"
 
 class QCheckBox;

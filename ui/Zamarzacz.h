@@ -13,7 +13,7 @@
 // that step and closes the connection.
 
 #include "coders/IdException.h"
-#include "core/Zatrzymanie.h"
+#include "core/run/Zatrzymanie.h"
 #include "smtp/IdAntiFreeze.h"
 
 LW_DECLARE_EXCEPTION(EIdPrzerwano, EIdException, "Operation aborted.")

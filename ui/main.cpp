@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/Instalacja.h"
-#include "core/Ustawienia.h"
+#include "core/settings/Instalacja.h"
+#include "core/settings/Ustawienia.h"
 #include "ui/Aplikacja.h"
 #include "ui/Glowny.h"
 #include "ui/Informacje.h"

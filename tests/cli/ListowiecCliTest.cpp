@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/TekstTestowy.h"
-#include "core/Ustawienia.h"
-#include "core/ZapisPliku.h"
+#include "core/settings/Ustawienia.h"
+#include "core/files/ZapisPliku.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
 #include "support/ScriptedServer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Csv.h"
+#include "core/files/Csv.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/KlientIdSMTP.h"
-#include "core/PlikIni.h"
-#include "core/Ustawienia.h"
-#include "core/Wiadomosc.h"
-#include "core/Wysylka.h"
-#include "core/ZapisPliku.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/settings/PlikIni.h"
+#include "core/settings/Ustawienia.h"
+#include "core/compose/Wiadomosc.h"
+#include "core/run/Wysylka.h"
+#include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Instalacja.h"
-#include "core/Ustawienia.h"
+#include "core/settings/Instalacja.h"
+#include "core/settings/Ustawienia.h"
 #include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;

@@ -23,9 +23,9 @@
 #include <openssl/x509.h>
 
 #include "WysylkaTestowa.h"
-#include "core/KlientIdSMTP.h"
-#include "core/LaczenieZSerwerem.h"
-#include "core/Polaczenia.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/connection/LaczenieZSerwerem.h"
+#include "core/connection/Polaczenia.h"
 #include "message/IdMessage.h"
 #include "smtp/IdAntiFreeze.h"
 #include "smtp/IdSMTP.h"

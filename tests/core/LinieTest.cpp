@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Linie.h"
+#include "core/files/Linie.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/KlientIdSMTP.h"
-#include "core/ListyBezWysylki.h"
-#include "core/Wiadomosc.h"
-#include "core/ZapisListu.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/compose/ListyBezWysylki.h"
+#include "core/compose/Wiadomosc.h"
+#include "core/compose/ZapisListu.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/KatalogTymczasowy.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/KlientIdSMTP.h"
-#include "core/LaczenieZSerwerem.h"
-#include "core/LogowanieDoSerwera.h"
-#include "core/Ustawienia.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/connection/LaczenieZSerwerem.h"
+#include "core/connection/LogowanieDoSerwera.h"
+#include "core/settings/Ustawienia.h"
 #include "smtp/IdSMTP.h"
 #include "smtp/IdStack.h"
 #include "support/KatalogTymczasowy.h"

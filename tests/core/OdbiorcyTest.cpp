@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/Linie.h"
-#include "core/Odbiorcy.h"
+#include "core/files/Linie.h"
+#include "core/recipients/Odbiorcy.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/KlientIdSMTP.h"
-#include "core/ListyBezWysylki.h"
-#include "core/Wiadomosc.h"
-#include "core/Wysylka.h"
-#include "core/ZapisListu.h"
-#include "core/ZapisPliku.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/compose/ListyBezWysylki.h"
+#include "core/compose/Wiadomosc.h"
+#include "core/run/Wysylka.h"
+#include "core/compose/ZapisListu.h"
+#include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/PlikTekstowy.h"
+#include "core/files/PlikTekstowy.h"
 #include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "core/PlikWynikow.h"
+#include "core/results/PlikWynikow.h"
 #include "support/KatalogTymczasowy.h"
 
 namespace {

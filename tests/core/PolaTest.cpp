@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/Pola.h"
+#include "core/recipients/Pola.h"
 
 namespace {
 

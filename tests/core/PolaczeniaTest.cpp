@@ -11,8 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/KlientIdSMTP.h"
-#include "core/Polaczenia.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/connection/Polaczenia.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Polaczenia.h"
+#include "core/connection/Polaczenia.h"
 #include "message/IdMessage.h"
 
 inline int WyslijPrzezPolaczenia(TPolaczenia& polaczenia, int n)

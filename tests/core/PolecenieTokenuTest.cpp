@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "core/PolecenieTokenu.h"
+#include "core/connection/PolecenieTokenu.h"
 #include "support/KatalogTymczasowy.h"
 
 namespace {

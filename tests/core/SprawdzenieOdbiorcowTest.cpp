@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Odbiorcy.h"
-#include "core/SprawdzenieOdbiorcow.h"
+#include "core/recipients/Odbiorcy.h"
+#include "core/recipients/SprawdzenieOdbiorcow.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "core/PlikIni.h"
-#include "core/Ustawienia.h"
-#include "core/ZapisPliku.h"
+#include "core/settings/PlikIni.h"
+#include "core/settings/Ustawienia.h"
+#include "core/files/ZapisPliku.h"
 #include "support/KatalogTymczasowy.h"
 
 namespace fs = std::filesystem;

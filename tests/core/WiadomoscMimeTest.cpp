@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/Wiadomosc.h"
+#include "core/compose/Wiadomosc.h"
 #include "message/IdMessage.h"
 #include "message/IdMessageClient.h"
 #include "support/KatalogTymczasowy.h"

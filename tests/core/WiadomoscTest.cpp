@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/IdentyfikatorWiadomosci.h"
-#include "core/Linie.h"
-#include "core/Wiadomosc.h"
+#include "core/compose/IdentyfikatorWiadomosci.h"
+#include "core/files/Linie.h"
+#include "core/compose/Wiadomosc.h"
 #include "message/IdMessage.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/KlientIdSMTP.h"
-#include "core/PlikWynikow.h"
-#include "core/Wiadomosc.h"
-#include "core/Wysylka.h"
-#include "core/ZapisPliku.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/results/PlikWynikow.h"
+#include "core/compose/Wiadomosc.h"
+#include "core/run/Wysylka.h"
+#include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/KlientIdSMTP.h"
-#include "core/Wysylka.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/run/Wysylka.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "support/EximServer.h"

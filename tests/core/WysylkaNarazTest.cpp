@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/PlikWynikow.h"
+#include "core/results/PlikWynikow.h"
 #include "smtp/IdTCPConnection.h"
-#include "core/Wysylka.h"
+#include "core/run/Wysylka.h"
 #include "message/IdMessage.h"
 #include "support/KatalogTymczasowy.h"
 

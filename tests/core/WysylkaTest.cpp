@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "WysylkaTestowa.h"
-#include "core/Wiadomosc.h"
-#include "core/Wysylka.h"
-#include "core/ZapisPliku.h"
+#include "core/compose/Wiadomosc.h"
+#include "core/run/Wysylka.h"
+#include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
 #include "smtp/IdTCPConnection.h"
 #include "support/KatalogTymczasowy.h"

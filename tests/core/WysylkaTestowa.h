@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TekstTestowy.h"
-#include "core/Wiadomosc.h"
-#include "core/WidokWysylki.h"
+#include "core/compose/Wiadomosc.h"
+#include "core/run/WidokWysylki.h"
 #include "core/Zegar.h"
 
 class TWidokRejestrujacy : public TWidokWysylki {

@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/Ustawienia.h"
-#include "core/ZapisPliku.h"
+#include "core/settings/Ustawienia.h"
+#include "core/files/ZapisPliku.h"
 #include "keyring/PortfelHasel.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"

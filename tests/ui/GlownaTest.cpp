@@ -17,8 +17,8 @@
 
 #include "Program.h"
 #include "Rejestrator.h"
-#include "core/Ustawienia.h"
-#include "core/WidokWysylki.h"
+#include "core/settings/Ustawienia.h"
+#include "core/run/WidokWysylki.h"
 #include "ui/Aplikacja.h"
 #include "ui/Przycisk.h"
 

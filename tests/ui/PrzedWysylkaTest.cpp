@@ -10,7 +10,7 @@
 
 #include "Program.h"
 #include "Rejestrator.h"
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 
 class PrzedWysylkaTest : public QObject {
     Q_OBJECT

@@ -22,7 +22,7 @@
 
 #include "Program.h"
 #include "Rejestrator.h"
-#include "core/Ustawienia.h"
+#include "core/settings/Ustawienia.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
 #include "support/TestCertificates.h"

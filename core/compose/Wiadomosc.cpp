@@ -1,0 +1,153 @@
+#include "core/compose/Wiadomosc.h"
+
+#include <netdb.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/compose/IdentyfikatorWiadomosci.h"
+#include "core/files/Linie.h"
+#include "core/compose/Sygnatura.h"
+#include "core/files/ZapisPliku.h"
+#include "message/IdMessage.h"
+
+namespace {
+
+TZrodloAdresuLokalnego& ZrodloAdresu()
+{
+    static TZrodloAdresuLokalnego zrodlo;
+    return zrodlo;
+}
+
+} // namespace
+
+bool PobierzAdresLokalny(std::string& host, std::string& adres)
+{
+    char nazwa[128] = {};
+    if (::gethostname(nazwa, sizeof nazwa - 1) != 0 || nazwa[0] == '\0')
+        return false;
+
+    addrinfo wskazowki{};
+    wskazowki.ai_family = AF_INET;
+    wskazowki.ai_socktype = SOCK_STREAM;
+    wskazowki.ai_flags = AI_CANONNAME;
+    addrinfo* wyniki = nullptr;
+    if (::getaddrinfo(nazwa, nullptr, &wskazowki, &wyniki) != 0 || wyniki == nullptr)
+        return false;
+
+    bool znaleziono = false;
+    char tekst[INET_ADDRSTRLEN] = {};
+    const auto* sin = reinterpret_cast<const sockaddr_in*>(wyniki->ai_addr);
+    if (wyniki->ai_addr && ::inet_ntop(AF_INET, &sin->sin_addr, tekst, sizeof tekst)) {
+        host = (wyniki->ai_canonname && wyniki->ai_canonname[0]) ? wyniki->ai_canonname : nazwa;
+        adres = tekst;
+        znaleziono = true;
+    }
+    ::freeaddrinfo(wyniki);
+    return znaleziono;
+}
+
+void UstawZrodloAdresuLokalnego(TZrodloAdresuLokalnego zrodlo)
+{
+    ZrodloAdresu() = std::move(zrodlo);
+}
+
+void UstawOdbiorcow(TIdMessage& list, const std::string& linia)
+{
+    list.Recipients.SetAddressesText(linia);
+    // Every recipient line gets a message of its own, so an id of its own.
+    list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
+}
+
+void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
+                     const std::string& tresc, const std::string& sygnatura, const TTekstyUtf8* utf8)
+{
+    // A hand-edited index outside its list means the list's first entry,
+    // never an empty label.
+    const int kodowanie = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan);
+    const int typ = IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci);
+    const bool wUtf8 = kodowanie == KodowanieUtf8;
+    // In UTF-8 every text keeps every character it has; Windows-1250 texts
+    // convert without loss.
+    auto tekstWiadomosci = [&](const std::string& w1250) { return wUtf8 ? Windows1250NaUtf8(w1250) : w1250; };
+
+    std::string tekst = wUtf8 && utf8 ? utf8->Tresc : tekstWiadomosci(tresc);
+    if (konfig.DolaczajSygnature)
+        tekst = DolaczSygnature(tekst, tekstWiadomosci(sygnatura), TypMime(typ) == "text/html");
+    // The label must tell the truth: what the set lacks becomes a plain
+    // look-alike.
+    if (kodowanie == KodowanieIso)
+        tekst = ZamienNaIso(tekst);
+    else if (kodowanie == KodowanieAscii)
+        tekst = ZamienNaAscii(tekst);
+    list.Subject = wUtf8 && utf8 ? utf8->Temat : tekstWiadomosci(temat);
+    list.Body = PodzielNaLinie(tekst, false);
+    // A paragraph typed without Enter can pass the line limit of SMTP; the
+    // body then goes out quoted-printable, which breaks it softly. Shorter
+    // bodies go out as they always did.
+    list.ContentTransferEncoding = "8bit";
+    if (list.HasOverlongBodyLine())
+        list.ContentTransferEncoding = "quoted-printable";
+}
+
+void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigData& konfig,
+                        const TGlownaData& glowna, const TDolaczData& dolacz,
+                        const std::string& tresc, const TTekstyUtf8* utf8)
+{
+    list.ResetContent();
+    list.ResetHeaderFields();
+
+    const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
+    if (glowna.Wysoki)
+        list.Priority = mpHigh;
+    else if (glowna.Niski)
+        list.Priority = mpLow;
+    else
+        list.Priority = mpNormal;
+    list.From.Address = konfig.OdAdres;
+    list.From.Name = wUtf8 ? Windows1250NaUtf8(konfig.OdNazwa) : konfig.OdNazwa;
+    list.ReplyTo.SetAddressesText(konfig.OdAdres);
+    // Header words name the set their bytes are in: windows-1250 as the
+    // program always wrote them, UTF-8 for a UTF-8 message.
+    if (wUtf8)
+        list.OnInitializeISO = [](TTransfer&, char& litera, std::string& zestaw) {
+            litera = 'Q';
+            zestaw = "UTF-8";
+        };
+    else
+        list.OnInitializeISO = nullptr;
+    list.CharSet.clear();   // the charset is part of ContentType below
+    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura, utf8);
+    list.ContentType = TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) + "; charset="
+                       + NazwaKodowania(IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan));
+    list.SetEncoding(meMIME);
+    list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
+
+    if (dolacz.DolaczajZalacznik) {
+        // The message keeps naming its body text: the header build announces
+        // "multipart/mixed" with its boundary at the top, and the body part
+        // then says truthfully what the body is (its type and charset).
+        // The name in the part header comes from the path as the settings
+        // hold it; the file is opened under the name the system knows it by.
+        TIdAttachment& zalacznik = list.Parts.Add<TIdAttachment>(dolacz.Sciezka);
+        zalacznik.SourcePath = SciezkaPliku(dolacz.Sciezka).string();
+        zalacznik.SetDisposition("attachment");
+        zalacznik.SetContentTransfer("base64");
+    }
+
+    std::string host, adres;
+    bool jest = konfig.NaglowkiAntySpam
+                && (ZrodloAdresu() ? ZrodloAdresu()(host, adres) : PobierzAdresLokalny(host, adres));
+    if (jest) {
+        list.ExtraHeaders.Add("X-Listowiec-AntySpam-Nadawca-Adres: " + konfig.OdAdres);
+        list.ExtraHeaders.Add("X-Listowiec-AntySpam-Nadawca-Host: " + host);
+        list.ExtraHeaders.Add("X-Listowiec-AntySpam-Nadawca-IP: " + adres);
+        list.ExtraHeaders.Add("X-Listowiec-AntySpam-SerwerPocztowy-Adres: " + konfig.Serwer);
+        list.ExtraHeaders.Add("X-Listowiec-AntySpam-SerwerPocztowy-Uzytkownik: " + konfig.Uzytkownik);
+    }
+
+    poczta.SetHost(konfig.Serwer);
+    poczta.SetUsername(konfig.Uzytkownik);
+    poczta.SetPassword(konfig.Haslo);
+}

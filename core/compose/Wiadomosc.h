@@ -1,0 +1,57 @@
+#pragma once
+// core/compose: the messages a run sends and their bytes for a dry run; knows no client.
+//
+// Turns the settings and the window's input into the one message that a run
+// sends to every recipient, and hands the server and login to the client.
+
+#include <functional>
+#include <string>
+
+#include "core/connection/KlientPoczty.h"
+#include "core/files/KodowanieZnakow.h"
+#include "core/settings/Ustawienia.h"
+
+class TIdMessage;
+
+// The subject and body as UTF-8, for a message sent in UTF-8: every
+// character the window holds, also those Windows-1250 lacks.
+struct TTekstyUtf8 {
+    std::string Temat;
+    std::string Tresc;
+};
+
+// Clears the message and fills it: body (signature added, converted for
+// the character set), priority, sender, reply-to, subject, content type with
+// charset, a Message-ID, the attachment part and the five
+// X-Listowiec-AntySpam lines (unless the settings leave them out). tresc is
+// the body editor's text (CR LF between lines) in Windows-1250. With the
+// UTF-8 character set the subject and body come from utf8 when given (else
+// from the Windows-1250 texts), and the sender's name and signature are
+// converted. A body line over the limit of SMTP makes the body
+// quoted-printable.
+void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigData& konfig,
+                        const TGlownaData& glowna, const TDolaczData& dolacz,
+                        const std::string& tresc, const TTekstyUtf8* utf8 = nullptr);
+
+// The part of the message that differs between recipients of a personal
+// mailing: the subject, and the body made from the body text and the
+// signature (added when konfig says so) as PrzygotujWiadomosc makes it, in
+// the character set of konfig, with its transfer encoding (quoted-printable
+// when a line is over the limit of SMTP). The texts are Windows-1250; for a
+// UTF-8 message utf8, when given, replaces temat and tresc.
+void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
+                     const std::string& tresc, const std::string& sygnatura,
+                     const TTekstyUtf8* utf8 = nullptr);
+
+// This machine's own name and its first IPv4 address in dotted decimal.
+// Returns false (and the texts mean nothing) when either cannot be found.
+bool PobierzAdresLokalny(std::string& host, std::string& adres);
+
+// Test seam: replaces the lookup above; an empty function restores it.
+using TZrodloAdresuLokalnego = std::function<bool(std::string& host, std::string& adres)>;
+void UstawZrodloAdresuLokalnego(TZrodloAdresuLokalnego zrodlo);
+
+// Replaces the message's recipients by the addresses parsed from one line of
+// the recipients file (raises EIdEmailParseError for a line the parser
+// rejects) and gives the message a new Message-ID.
+void UstawOdbiorcow(TIdMessage& list, const std::string& linia);

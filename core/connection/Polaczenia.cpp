@@ -1,0 +1,129 @@
+#include "core/connection/Polaczenia.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+void Dopisz(std::vector<TDeliveryOutcome>& do_, std::vector<TDeliveryOutcome>&& z)
+{
+    do_.insert(do_.end(), std::make_move_iterator(z.begin()), std::make_move_iterator(z.end()));
+}
+
+} // namespace
+
+TPolaczenia::TPolaczenia(TKlientPoczty& glowny) : glowny(glowny)
+{
+}
+
+TPolaczenia::~TPolaczenia()
+{
+    if (poWyslaniu)
+        glowny.SetOnQueuedTextSent({});
+    for (auto& p : dodatkowe) {
+        try {
+            p->CloseLink();
+        } catch (...) {
+            // Closing anyway; nothing to report from a destructor.
+        }
+    }
+}
+
+int TPolaczenia::Otworz(int n, bool logowanie)
+{
+    for (int i = 1; i < n; ++i) {
+        std::unique_ptr<TKlientPoczty> p = glowny.Kolejny();
+        if (!p)
+            break;
+        p->SetOnQueuedTextSent(poWyslaniu);
+        try {
+            p->SetAuthenticationType(logowanie ? atLogin : atNone);
+            p->OpenLink(-1);
+            // No connection less secure than the run's own: where that one
+            // went over to TLS with STARTTLS (RFC 3207), so does this one,
+            // before anything else is sent; a failure leaves it out.
+            if (glowny.StanSzyfrowania().Szyfrowane && !p->StanSzyfrowania().Szyfrowane)
+                p->StartTls();
+            if (logowanie)
+                p->SignIn();
+        } catch (...) {
+            // The server takes no more connections from us: fewer it is.
+            try {
+                p->CloseLink();
+            } catch (...) {
+            }
+            break;
+        }
+        dodatkowe.push_back(std::move(p));
+    }
+    return Liczba();
+}
+
+void TPolaczenia::SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler)
+{
+    poWyslaniu = std::move(handler);
+    glowny.SetOnQueuedTextSent(poWyslaniu);
+    for (auto& p : dodatkowe)
+        p->SetOnQueuedTextSent(poWyslaniu);
+}
+
+TKlientPoczty& TPolaczenia::Nastepny()
+{
+    const std::size_t liczba = dodatkowe.size() + 1;
+    kolej = (kolej + 1) % liczba;
+    return kolej == 0 ? glowny : *dodatkowe[kolej - 1];
+}
+
+std::vector<TDeliveryOutcome> TPolaczenia::Zlec(TIdMessage& message, uint64_t numer)
+{
+    std::vector<TDeliveryOutcome> wyniki = Nastepny().Zlec(message, numer);
+    Odrzuc(wyniki);
+    return wyniki;
+}
+
+std::vector<TDeliveryOutcome> TPolaczenia::Dokoncz()
+{
+    std::vector<TDeliveryOutcome> wyniki = glowny.Wypchnij();
+    for (auto& p : dodatkowe)
+        Dopisz(wyniki, p->Wypchnij());
+    Dopisz(wyniki, glowny.Dokoncz());
+    for (auto& p : dodatkowe)
+        Dopisz(wyniki, p->Dokoncz());
+    Odrzuc(wyniki);
+    return wyniki;
+}
+
+std::vector<TDeliveryOutcome> TPolaczenia::Zamknij()
+{
+    std::vector<TDeliveryOutcome> wyniki = Dokoncz();
+    for (auto& p : dodatkowe) {
+        try {
+            p->CloseLink();
+        } catch (...) {
+        }
+    }
+    dodatkowe.clear();
+    kolej = 0;
+    return wyniki;
+}
+
+void TPolaczenia::Odrzuc(std::vector<TDeliveryOutcome>& wyniki)
+{
+    for (std::size_t i = 0; i < dodatkowe.size();) {
+        if (dodatkowe[i]->Sprawny()) {
+            ++i;
+            continue;
+        }
+        // Whatever it still had under way is reported before it goes.
+        Dopisz(wyniki, dodatkowe[i]->Dokoncz());
+        try {
+            dodatkowe[i]->CloseLink();
+        } catch (...) {
+        }
+        dodatkowe.erase(dodatkowe.begin() + static_cast<std::ptrdiff_t>(i));
+        if (kolej > i)
+            --kolej;
+    }
+    if (kolej > dodatkowe.size())
+        kolej = 0;
+}

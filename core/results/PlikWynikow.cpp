@@ -1,0 +1,196 @@
+#include "core/results/PlikWynikow.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/files/Csv.h"
+#include "core/files/Utf8.h"
+#include "core/files/ZapisPliku.h"
+
+namespace {
+
+constexpr const char* Naglowek = "nr,wiersz,wynik,kod,odpowiedz,czas\r\n";
+constexpr const char* WToku = "w toku";
+
+struct TNazwaLosu {
+    TLos los;
+    const char* nazwa;
+};
+constexpr TNazwaLosu NazwyLosow[] = {
+    {TLos::Wyslano, "wys\xC5\x82" "ano"},
+    {TLos::Odrzucono, "odrzucono"},
+    {TLos::Odroczono, "odroczono"},
+    {TLos::WWatpliwosci, "niepewne"},
+    {TLos::Pominieto, "pomini\xC4\x99to"},
+};
+
+std::string CzasIso(std::time_t kiedy)
+{
+    std::tm t{};
+    ::localtime_r(&kiedy, &t);
+    char bufor[32];
+    std::strftime(bufor, sizeof bufor, "%Y-%m-%dT%H:%M:%S", &t);
+    return bufor;
+}
+
+// The records of the file; a last record without its line end is the row
+// a kill cut short, and is left out.
+std::vector<TRekordCsv> Rekordy(const std::string& csv)
+{
+    TTabelaCsv tabela = CzytajCsv(csv, ',');
+    const bool urwany = tabela.OtwartyCudzyslow != 0 || (!csv.empty() && csv.back() != '\n' && csv.back() != '\r');
+    if (urwany && !tabela.Rekordy.empty())
+        tabela.Rekordy.pop_back();
+    return std::move(tabela.Rekordy);
+}
+
+} // namespace
+
+const char* NazwaLosu(TLos los)
+{
+    for (const TNazwaLosu& n : NazwyLosow)
+        if (n.los == los)
+            return n.nazwa;
+    return "";
+}
+
+std::string PoleCsv(const std::string& utf8)
+{
+    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
+        return utf8;
+    std::string wynik = "\"";
+    for (char c : utf8) {
+        if (c == '"')
+            wynik += '"';
+        wynik += c;
+    }
+    return wynik + "\"";
+}
+
+std::string NazwaPlikuWynikow(const std::string& temat, std::time_t kiedy, const std::string& odcisk)
+{
+    std::tm t{};
+    ::localtime_r(&kiedy, &t);
+    char data[32];
+    std::strftime(data, sizeof data, "%Y-%m-%d %H-%M-%S", &t);
+    // Letters, digits, spaces and a few harmless marks of the subject; the
+    // rest (path separators, control bytes, wildcards) becomes "_".
+    std::string czesc;
+    for (char c : temat) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool bezpieczny = b >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
+                                || (c >= 'a' && c <= 'z') || c == ' ' || c == '-' || c == '_' || c == '.'
+                                || c == ',' || c == '(' || c == ')';
+        czesc += bezpieczny ? c : '_';
+        if (czesc.size() >= 60)
+            break;
+    }
+    while (!czesc.empty() && (czesc.back() == ' ' || czesc.back() == '.'))
+        czesc.pop_back();
+    std::string nazwa = std::string("Wyniki ") + data;
+    if (!czesc.empty())
+        nazwa += " " + czesc;
+    return nazwa + " [" + odcisk + "].csv";
+}
+
+TPlikWynikow::~TPlikWynikow()
+{
+    Zamknij();
+}
+
+bool TPlikWynikow::Otworz(const std::filesystem::path& nowa)
+{
+    Zamknij();
+    sciezka = nowa;
+    fd = ::open(sciezka.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const off_t koniec = ::lseek(fd, 0, SEEK_END);
+    if (koniec == 0 && !ZapiszWszystko(fd, Naglowek)) {
+        Zamknij();
+        return false;
+    }
+    // A file taken up again may end in a row a kill cut short: it is ended
+    // (its quote closed, should it stop inside one), so that the rows of
+    // this run are not read as the rest of it.
+    char ostatni = '\n';
+    if (koniec > 0 && ::pread(fd, &ostatni, 1, koniec - 1) == 1 && ostatni != '\n') {
+        const std::optional<std::string> bajty = WczytajPlik(sciezka);
+        const bool cudzyslow = bajty && CzytajCsv(*bajty, ',').OtwartyCudzyslow != 0;
+        if (!ZapiszWszystko(fd, std::string(cudzyslow ? "\"" : "") + (ostatni == '\r' && !cudzyslow ? "\n" : "\r\n"))) {
+            Zamknij();
+            return false;
+        }
+    }
+    ostatnieUtrwalenie = zegar.Teraz();
+    return true;
+}
+
+void TPlikWynikow::Dopisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik)
+{
+    if (fd < 0)
+        return;
+    std::string wiersz = std::to_string(nr) + "," + PoleCsv(W1250NaUtf8(linia)) + "," + NazwaLosu(wynik.Los) + ","
+                         + (wynik.Kod > 0 ? std::to_string(wynik.Kod) : std::string()) + ","
+                         + PoleCsv(W1250NaUtf8(wynik.Tekst)) + "," + CzasIso(zegar.Kalendarz()) + "\r\n";
+    if (!ZapiszWszystko(fd, wiersz))
+        ++bledy;
+    nieutrwalone = true;
+    Utrwal();
+}
+
+void TPlikWynikow::DopiszWToku(std::size_t nr, const std::string& linia)
+{
+    if (fd < 0)
+        return;
+    if (!ZapiszWszystko(fd, std::to_string(nr) + "," + PoleCsv(W1250NaUtf8(linia)) + "," + WToku + ",,,"
+                                + CzasIso(zegar.Kalendarz()) + "\r\n"))
+        ++bledy;
+    nieutrwalone = true;
+    Utrwal();
+}
+
+void TPlikWynikow::Utrwal()
+{
+    if (fd < 0 || !nieutrwalone)
+        return;
+    const TZegar::Chwila teraz = zegar.Teraz();
+    if (teraz - ostatnieUtrwalenie < std::chrono::seconds(1))
+        return;
+    ::fdatasync(fd);
+    nieutrwalone = false;
+    ostatnieUtrwalenie = teraz;
+}
+
+void TPlikWynikow::Zamknij()
+{
+    if (fd < 0)
+        return;
+    if (nieutrwalone)
+        ::fdatasync(fd);
+    ::close(fd);
+    fd = -1;
+    nieutrwalone = false;
+}
+
+std::optional<std::map<std::size_t, TLos>> TPlikWynikow::Wczytaj(const std::filesystem::path& sciezka)
+{
+    std::optional<std::string> bajty = WczytajPlik(sciezka);
+    if (!bajty)
+        return std::nullopt;
+    std::map<std::size_t, TLos> losy;
+    for (const TRekordCsv& rekord : Rekordy(*bajty)) {
+        const std::vector<std::string>& r = rekord.Pola;
+        if (r.size() < 3 || r[0].empty() || r[0].size() > 12
+            || r[0].find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const TNazwaLosu& n : NazwyLosow)
+            if (r[2] == n.nazwa)
+                losy[std::stoull(r[0])] = n.los;
+        if (r[2] == WToku)
+            losy[std::stoull(r[0])] = TLos::WWatpliwosci;
+    }
+    return losy;
+}

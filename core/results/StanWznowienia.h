@@ -1,0 +1,38 @@
+#pragma once
+// Resume without duplicates. A mailing is known by a fingerprint of its
+// message (sender, subject, body, attachment) and its recipients file (name
+// and content); the fingerprint is part of the results file's name. When
+// the newest results file of the same mailing leaves lines without a final
+// fate (not reached, deferred, in doubt), the run stopped before its end and
+// the next one can send only to the rest, appending to that same file.
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/settings/Ustawienia.h"
+#include "core/connection/WynikDostawy.h"
+
+struct TStanWznowienia {
+    std::filesystem::path Plik;           // the results file to go on with
+    std::map<std::size_t, TLos> Losy;     // line number: last fate recorded
+    std::size_t Wyslano = 0;              // lines that got the message
+    std::size_t Pozostalo = 0;            // lines still to send (in doubt included)
+    std::vector<std::size_t> Niepewne;    // lines in doubt, in order
+
+    // Needs no new send: the message went out, was refused for good, or the
+    // line names nobody.
+    bool Zakonczona(std::size_t nr) const;
+};
+
+// 16 hexadecimal digits.
+std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, const std::string& tresc,
+                          const TDolaczData& dolacz, const std::string& nazwaPliku, const std::string& lista);
+
+// The unfinished run of this mailing, if the newest results file of its
+// fingerprint in katalog shows one for recipients on these file lines.
+std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& katalog, const std::string& odcisk,
+                                                   const std::vector<std::size_t>& numeryLinii);
