@@ -1,44 +1,31 @@
 #include "ui/Glowny.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShortcut>
-#include <QTimer>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDate>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QTime>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
+#include <system_error>
 
-#include "core/connection/KlientIdSMTP.h"
 #include "core/Komunikaty.h"
-#include "core/files/Linie.h"
-#include "core/recipients/Odbiorcy.h"
-#include "core/settings/PrzeniesienieUstawien.h"
-#include "core/recipients/SprawdzenieOdbiorcow.h"
-#include "core/run/WidokWysylki.h"
-#include "core/run/Wysylka.h"
+#include "core/connection/KlientIdSMTP.h"
 #include "core/files/ZapisPliku.h"
+#include "core/run/Wysylka.h"
+#include "core/settings/PrzeniesienieUstawien.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
+#include "ui/AkcjeEdytora.h"
 #include "ui/Dzwiek.h"
 #include "ui/Edytor.h"
 #include "ui/Geometria.h"
@@ -48,162 +35,14 @@
 #include "ui/OknoDialogowe.h"
 #include "ui/Podglad.h"
 #include "ui/Pomoc.h"
+#include "ui/PrzedWysylka.h"
 #include "ui/Przycisk.h"
 #include "ui/Szkic.h"
 #include "ui/Tekst.h"
+#include "ui/WidokOkna.h"
 #include "ui/Wymiary.h"
 #include "ui/Zalaczniki.h"
 #include "ui/Zamarzacz.h"
-
-namespace {
-const QString FiltrOtwierania =
-    QStringLiteral("Pliki tekstowe (*.txt);;Pliki HTML (*.htm);;Wszystkie pliki (*.*)");
-const QString FiltrZapisu = QStringLiteral("Pliki tekstowe (*.txt);;Pliki HTML (*.htm)");
-
-QString NaQString(const std::filesystem::path& sciezka)
-{
-    return QFile::decodeName(QByteArray::fromStdString(sciezka.string()));
-}
-
-// The user's long time format, hours, minutes and seconds, without the time
-// zone that Qt's long format appends.
-QString CzasDlugi()
-{
-    const QLocale jezyk = QLocale::system();
-    QString format = jezyk.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return jezyk.toString(QTime::currentTime(), format.trimmed());
-}
-
-QString DataDluga()
-{
-    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
-}
-} // namespace
-
-// What the mailing run sees of the window.
-class TGlowna::TWidok final : public TWidokWysylki {
-public:
-    explicit TWidok(TGlowna& okno) : okno(okno) {}
-
-    void DodajDoStatusu(const std::string& tekst, bool czas) override
-    {
-        okno.DodajDoStatusu(tekst, czas);
-    }
-    void WyczyscStatus() override { okno.Stan->clear(); }
-    void UstawPostep(int pozycja) override { okno.Postep->setValue(pozycja); }
-    void UstawMaksimumPostepu(int maksimum) override
-    {
-        okno.Postep->setMaximum(maksimum);
-        // An empty list still shows an empty bar rather than a busy one.
-        if (maksimum == 0)
-            okno.Postep->setMaximum(1);
-    }
-    void WlaczEdytory(bool wlaczone) override
-    {
-        okno.Temat->setEnabled(wlaczone);
-        okno.Tresc->setEnabled(wlaczone);
-    }
-    void PrzeniesFokusNaStatus() override { okno.Stan->setFocus(); }
-    std::string Temat() const override { return DoAnsi(okno.Temat->text()); }
-    std::string Tresc() const override { return DoAnsi(TekstEdytora(okno.Tresc)); }
-    std::string TematUtf8() const override { return okno.Temat->text().toUtf8().toStdString(); }
-    std::string TrescUtf8() const override { return TekstEdytora(okno.Tresc).toUtf8().toStdString(); }
-    void PokazBlad(const std::string& tytul, const std::string& tekst) override
-    {
-        // The texts break their lines with LF CR; a message box wants LF.
-        QString wiersze = ZAnsi(tekst);
-        wiersze.remove(QLatin1Char('\r'));
-        PokazKomunikat(&okno, TRodzajKomunikatu::Blad, ZAnsi(tytul), wiersze);
-    }
-    std::string DataDluga() const override { return DoAnsi(::DataDluga()); }
-    std::string CzasDlugi() const override { return DoAnsi(::CzasDlugi()); }
-    void ObsluzZdarzenia() override
-    {
-        // Against a fast server the network waits never go idle, so the
-        // pump would never run; this keeps the window (and "Przerwij")
-        // answering at the run's fixed intervals.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    void ZaproponujWyniki(const std::string& sciezka) override
-    {
-        // Closed during the run: the window is on its way out.
-        if (okno.zamykanieWTrakcie)
-            return;
-        const int odpowiedz = ZadajPytanie(
-            &okno, QStringLiteral("Listowiec"),
-            QStringLiteral("Nie wszyscy adresaci otrzymali wiadomość. Wynik każdego wiersza listy "
-                           "zapisano w pliku:\n%1\n\nOtworzyć ten plik?")
-                .arg(QFile::decodeName(QByteArray::fromStdString(sciezka))),
-            {QStringLiteral("&Otwórz"), QStringLiteral("&Nie")});
-        if (odpowiedz == 0)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(sciezka))));
-    }
-    bool ZaufajCertyfikatowi(const std::string& serwer, int port, const TCertyfikatSerwera& certyfikat,
-                             const std::string& powod) override
-    {
-        if (!okno.konfig)
-            return false;
-        // Only the user can tell their own server's certificate from an
-        // impostor's: the fingerprint is there to be compared.
-        const int odpowiedz = ZadajPytanie(
-            &okno, QStringLiteral("Listowiec"),
-            QStringLiteral("Certyfikat serwera %1 (port %2) nie przeszedł sprawdzenia: %3.\n\n"
-                           "Podmiot: %4\nWystawca: %5\nOdcisk SHA-256:\n%6\n\n"
-                           "Ufać temu certyfikatowi przy następnych wysyłkach do tego serwera? "
-                           "Zrób to tylko wtedy, gdy odcisk zgadza się z tym, który podał "
-                           "administrator serwera. Inny certyfikat nadal zostanie odrzucony.")
-                .arg(ZAnsi(serwer))
-                .arg(port)
-                .arg(ZAnsi(powod), QString::fromStdString(certyfikat.Podmiot),
-                     QString::fromStdString(certyfikat.Wystawca), QString::fromStdString(certyfikat.Odcisk)),
-            {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")});
-        return odpowiedz == 0 && okno.konfig->ZaufajCertyfikatowi({serwer, port, certyfikat.Odcisk});
-    }
-    TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override
-    {
-        const int odpowiedz = ZadajPytanie(
-            &okno, QStringLiteral("Listowiec"),
-            QStringLiteral("Poprzednia wysyłka tej wiadomości do tej samej listy została przerwana.\n"
-                           "Wiadomość otrzymało już %1 adresatów, pozostało %2.")
-                .arg(wyslano)
-                .arg(pozostalo),
-            {QStringLiteral("Tylko &pozostałym"), QStringLiteral("&Wszystkim od nowa"), QStringLiteral("&Anuluj")});
-        return odpowiedz == 0 ? TWznowienie::Reszta : odpowiedz == 1 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
-    }
-    bool ZapytajONiepewnych(const std::vector<std::string>& linie) override
-    {
-        // The connection broke after their message had left and before the
-        // server confirmed it: they may have it already.
-        QString lista;
-        for (std::size_t i = 0; i < linie.size() && i < 20; ++i)
-            lista += QStringLiteral("\n") + ZAnsi(linie[i]);
-        if (linie.size() > 20)
-            lista += QStringLiteral("\n…");
-        return ZadajPytanie(&okno, QStringLiteral("Listowiec"),
-                            QStringLiteral("Nie wiadomo, czy ci adresaci otrzymali wiadomość "
-                                           "(połączenie zerwało się przed potwierdzeniem):%1\n\n"
-                                           "Wysłać im ją ponownie?")
-                                .arg(lista),
-                            {QStringLiteral("&Tak"), QStringLiteral("&Nie")})
-               == 0;
-    }
-    void OdtworzDzwiek(const std::string& sciezka) override
-    {
-        // A sound of the user's own beside the settings wins over the one
-        // installed with the program.
-        std::filesystem::path plik = SciezkaPliku(sciezka);
-        std::filesystem::path wlasny = okno.katalogUstawien / plik.filename();
-        std::error_code blad;
-        if (std::filesystem::is_regular_file(wlasny, blad))
-            plik = wlasny;
-        okno.dzwiek->Graj(QUrl::fromLocalFile(NaQString(plik)));
-    }
-
-private:
-    TGlowna& okno;
-};
 
 TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path katalogUstawien)
     : QWidget(nullptr, Qt::Window),
@@ -230,7 +69,7 @@ TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path ka
                                .arg(NaQString(zrodlo), NaQString(cel)));
         });
     UtworzKontrolki();
-    UtworzMenu();
+    Edycja = new TAkcjeEdytora(Tresc, this);
     FormCreate();
     PodlaczSzkic();
 }
@@ -242,6 +81,32 @@ TGlowna::~TGlowna()
 }
 
 void TGlowna::UtworzKontrolki()
+{
+    UtworzTresc();
+    UtworzPostep();
+    UtworzNarzedzia();
+
+    auto* uklad = new QVBoxLayout(this);
+    uklad->addWidget(GTresc, 3);
+    uklad->addWidget(GInformacje, 1);
+    uklad->addWidget(GNarzedzia);
+
+    QWidget* kolejnosc[] = {Temat, Wysoki, Niski, Zalacznik, Tresc, Stan,
+                            Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie};
+    for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+    Tresc->setFocus();
+
+    // F1 in this window; each dialog has its own (one shortcut for the
+    // whole program would compete with theirs).
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { PokazPomoc(); });
+    TOknoDialogowe::UstawPomoc([this] { PokazPomoc(); });
+
+    PodlaczPrzyciski();
+}
+
+void TGlowna::UtworzTresc()
 {
     // Subject, priority, attachment and body, each label with its key.
     GTresc = new QGroupBox(QStringLiteral(" Temat, priorytet, załącznik oraz treść wiadomości "), this);
@@ -276,7 +141,10 @@ void TGlowna::UtworzKontrolki()
     ukladTresci->addLayout(wierszTematu);
     ukladTresci->addWidget(LTresc);
     ukladTresci->addWidget(Tresc, 1);
+}
 
+void TGlowna::UtworzPostep()
+{
     // Progress: the status list takes its share of the height, the bar says
     // "n / total (p%)" once a run has begun.
     GInformacje = new QGroupBox(QStringLiteral(" Postęp "), this);
@@ -295,8 +163,10 @@ void TGlowna::UtworzKontrolki()
     auto* ukladPostepu = new QVBoxLayout(GInformacje);
     ukladPostepu->addWidget(Stan, 1);
     ukladPostepu->addWidget(Postep);
+}
 
-    // Tools.
+void TGlowna::UtworzNarzedzia()
+{
     GNarzedzia = new QGroupBox(QStringLiteral(" Narzędzia "), this);
     Wyslij = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Wyślij"), "mail-send", "wyslij");
     Podglad = UtworzPrzycisk(GNarzedzia, QStringLiteral("&Podgląd"), "document-print-preview", "przegladaj",
@@ -317,37 +187,23 @@ void TGlowna::UtworzKontrolki()
             ukladNarzedzi->addStretch(1);
         ukladNarzedzi->addWidget(przycisk);
     }
+}
 
-    auto* uklad = new QVBoxLayout(this);
-    uklad->addWidget(GTresc, 3);
-    uklad->addWidget(GInformacje, 1);
-    uklad->addWidget(GNarzedzia);
-
-    QWidget* kolejnosc[] = {Temat, Wysoki, Niski, Zalacznik, Tresc, Stan,
-                            Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie};
-    for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
-        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
-    Tresc->setFocus();
-
-    // F1 in this window; each dialog has its own (one shortcut for the
-    // whole program would compete with theirs).
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { PokazPomoc(); });
-    TOknoDialogowe::UstawPomoc([this] { PokazPomoc(); });
-
+void TGlowna::PodlaczPrzyciski()
+{
     // Every handler runs guarded: nothing may escape into Qt's event loop.
     auto podlacz = [this](QToolButton* przycisk, void (TGlowna::*obsluga)()) {
         connect(przycisk, &QToolButton::clicked, this,
                 [this, obsluga] { Bezpiecznie(this, [this, obsluga] { (this->*obsluga)(); }); });
     };
-    podlacz(Wyslij, &TGlowna::WyslijClick);
-    podlacz(Podglad, &TGlowna::PodgladClick);
-    podlacz(Przerwij, &TGlowna::PrzerwijClick);
-    podlacz(Konfiguracja, &TGlowna::KonfiguracjaClick);
-    podlacz(Informacje, &TGlowna::InformacjeClick);
+    podlacz(Wyslij, &TGlowna::WyslijWiadomosc);
+    podlacz(Podglad, &TGlowna::PokazPodglad);
+    podlacz(Przerwij, &TGlowna::PrzerwijWysylke);
+    podlacz(Konfiguracja, &TGlowna::OtworzKonfiguracje);
+    podlacz(Informacje, &TGlowna::PokazInformacje);
     podlacz(Pomoc, &TGlowna::PokazPomoc);
-    podlacz(Zalacznik, &TGlowna::ZalacznikClick);
-    podlacz(Wyjscie, &TGlowna::WyjscieClick);
+    podlacz(Zalacznik, &TGlowna::WybierzZalacznik);
+    podlacz(Wyjscie, &TGlowna::Zakoncz);
     connect(Wysoki, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Wysoki, w); });
     connect(Niski, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Niski, w); });
     connect(Temat, &QLineEdit::textChanged, this, [this](const QString& t) { dane.Temat = DoAnsi(t); });
@@ -369,65 +225,6 @@ void TGlowna::PodlaczSzkic()
     });
     connect(Temat, &QLineEdit::textChanged, zapisSzkicu, qOverload<>(&QTimer::start));
     connect(Tresc, &QPlainTextEdit::textChanged, zapisSzkicu, qOverload<>(&QTimer::start));
-}
-
-void TGlowna::UtworzMenu()
-{
-    Menu = new QMenu(this);
-    auto dodaj = [this](const QString& napis, QKeySequence klawisze, void (TGlowna::*obsluga)()) {
-        auto* akcja = new QAction(napis, this);
-        if (!klawisze.isEmpty()) {
-            akcja->setShortcut(klawisze);
-            // The keys work while the body editor has the focus.
-            akcja->setShortcutContext(Qt::WidgetShortcut);
-            Tresc->addAction(akcja);
-        }
-        connect(akcja, &QAction::triggered, this,
-                [this, obsluga] { Bezpiecznie(this, [this, obsluga] { (this->*obsluga)(); }); });
-        Menu->addAction(akcja);
-        return akcja;
-    };
-    Cofnij1 = dodaj(QStringLiteral("Cofnij"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TGlowna::Cofnij1Click);
-    Menu->addSeparator();
-    Wytnij1 = dodaj(QStringLiteral("Wytnij"), QKeySequence(Qt::CTRL | Qt::Key_X), &TGlowna::Wytnij1Click);
-    Kopiuj1 = dodaj(QStringLiteral("Kopiuj"), QKeySequence(Qt::CTRL | Qt::Key_C), &TGlowna::Kopiuj1Click);
-    Wklej1 = dodaj(QStringLiteral("Wklej"), QKeySequence(Qt::CTRL | Qt::Key_V), &TGlowna::Wklej1Click);
-    Usu1 = dodaj(QStringLiteral("Usuń"), QKeySequence(), &TGlowna::Usu1Click);
-    Menu->addSeparator();
-    Zaznaczwszystko1 = dodaj(QStringLiteral("Zaznacz wszystko"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                             &TGlowna::Zaznaczwszystko1Click);
-    Menu->addSeparator();
-    Wczytajzpliku1 = dodaj(QStringLiteral("Wczytaj z pliku"), QKeySequence(Qt::CTRL | Qt::Key_I),
-                           &TGlowna::Wczytajzpliku1Click);
-    Zapiszdopliku1 = dodaj(QStringLiteral("Zapisz do pliku"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                           &TGlowna::Zapiszdopliku1Click);
-
-    // An item is offered only when it can act.
-    connect(Tresc, &QPlainTextEdit::undoAvailable, Cofnij1, &QAction::setEnabled);
-    for (QAction* akcja : {Wytnij1, Kopiuj1, Usu1}) {
-        akcja->setEnabled(false);
-        connect(Tresc, &QPlainTextEdit::copyAvailable, akcja, &QAction::setEnabled);
-    }
-    Cofnij1->setEnabled(false);
-    auto odswiez = [this] {
-        const bool edytowalny = Tresc->isEnabled() && !Tresc->isReadOnly();
-        Cofnij1->setEnabled(edytowalny && Tresc->document()->isUndoAvailable());
-        const bool zaznaczenie = Tresc->textCursor().hasSelection();
-        Wytnij1->setEnabled(edytowalny && zaznaczenie);
-        Kopiuj1->setEnabled(zaznaczenie);
-        Usu1->setEnabled(edytowalny && zaznaczenie);
-        Wklej1->setEnabled(edytowalny && Tresc->canPaste());
-        Zaznaczwszystko1->setEnabled(!Tresc->document()->isEmpty());
-        Wczytajzpliku1->setEnabled(edytowalny);
-    };
-    connect(Menu, &QMenu::aboutToShow, this, odswiez);
-    connect(Tresc, &QPlainTextEdit::textChanged, this, odswiez);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, odswiez);
-    odswiez();
-
-    Tresc->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Tresc, &QPlainTextEdit::customContextMenuRequested, this,
-            [this](const QPoint& miejsce) { Menu->exec(Tresc->viewport()->mapToGlobal(miejsce)); });
 }
 
 void TGlowna::Polacz(TKonfig& konfig_, TInfo& info_, TDolacz& dolacz_)
@@ -514,7 +311,7 @@ void TGlowna::closeEvent(QCloseEvent* zdarzenie)
         // so the waiting call fails at once instead of touching freed
         // memory, a connect under way is woken up, and every further wait
         // raises; the run fails its step, closes the connection and returns
-        // to WyslijClick, which closes the window for good.
+        // to WyslijWiadomosc, which closes the window for good.
         // The run is also asked to stop, so that it neither waits for a
         // later try nor connects again: passing over refusals, it would
         // otherwise carry on with the window gone.
@@ -539,7 +336,7 @@ TWidokWysylki& TGlowna::Widok()
     return *widok;
 }
 
-void TGlowna::WyslijClick()
+void TGlowna::WyslijWiadomosc()
 {
     if (!wysylka || wysylka->Trwa())
         return;
@@ -577,7 +374,7 @@ void TGlowna::WyslijClick()
     }
 }
 
-void TGlowna::PodgladClick()
+void TGlowna::PokazPodglad()
 {
     if (!konfig || !dolacz)
         return;
@@ -607,79 +404,12 @@ bool TGlowna::ZgodaNaWysylke()
     wysylka->RazNaAdres = false;
     if (!konfig)
         return true;
-    const TKonfigData& ustawienia = konfig->Dane();
-    QStringList uwagi;
-
-    // The recipients file. A missing one is the run's to report, in its
-    // historical words.
-    bool powtorzenia = false;
-    const std::filesystem::path sciezka = SciezkaPliku(ustawienia.NazwaPliku);
-    std::error_code blad;
-    std::optional<std::string> plik;
-    if (!ustawienia.NazwaPliku.empty() && std::filesystem::is_regular_file(sciezka, blad))
-        plik = WczytajPlik(sciezka);
-    if (plik) {
-        const TSprawdzenieOdbiorcow wynik = SprawdzOdbiorcow(TOdbiorcy::ZPliku(*plik));
-        if (!wynik.BezUwag()) {
-            uwagi << QStringLiteral("Odbiorców w pliku: %1.").arg(wynik.Odbiorcow);
-            if (!wynik.PusteLinie.empty())
-                uwagi << QStringLiteral("Puste wiersze: %1 (%2).")
-                             .arg(wynik.PusteLinie.size())
-                             .arg(QString::fromStdString(ListaLinii(wynik.PusteLinie)));
-            if (!wynik.BledneLinie.empty())
-                uwagi << QStringLiteral("Wiersze bez poprawnego adresu: %1 (%2).")
-                             .arg(wynik.BledneLinie.size())
-                             .arg(QString::fromStdString(ListaLinii(wynik.BledneLinie)));
-            if (!wynik.Powtorzenia.empty()) {
-                powtorzenia = true;
-                QStringList adresy;
-                for (std::size_t i = 0; i < wynik.Powtorzenia.size() && i < 5; ++i)
-                    adresy << QStringLiteral("%1 (wiersze %2)")
-                                  .arg(ZAnsi(wynik.Powtorzenia[i].Adres),
-                                       QString::fromStdString(ListaLinii(wynik.Powtorzenia[i].Linie)));
-                if (wynik.Powtorzenia.size() > 5)
-                    adresy << QStringLiteral("...");
-                uwagi << QStringLiteral("Adresy powtórzone: %1 - %2.")
-                             .arg(wynik.Powtorzenia.size())
-                             .arg(adresy.join(QStringLiteral("; ")));
-            }
-        }
-    }
-
-    // What the chosen character set cannot carry would be replaced.
-    QString tekst = Temat->text() + QLatin1Char('\n') + Tresc->toPlainText();
-    if (ustawienia.DolaczajSygnature)
-        tekst += QLatin1Char('\n') + ZAnsi(ustawienia.Sygnatura);
-    const QString znaki = ZnakiZastepowane(tekst, ZAnsi(NazwaKodowania(ustawienia.Kodowanie)));
-    if (!znaki.isEmpty()) {
-        QStringList lista;
-        for (qsizetype i = 0; i < znaki.size();) {
-            const qsizetype dlugosc = znaki.at(i).isHighSurrogate() && i + 1 < znaki.size() ? 2 : 1;
-            lista << znaki.mid(i, dlugosc);
-            i += dlugosc;
-        }
-        uwagi << QStringLiteral("Te znaki zostaną zastąpione: %1; wysłać?").arg(lista.join(QStringLiteral(" ")));
-    }
-    if (uwagi.isEmpty())
-        return true;
-
-    if (powtorzenia) {
-        if (znaki.isEmpty())
-            uwagi << QStringLiteral("Wysłać każdemu adresowi tylko raz?");
-        const int odpowiedz = ZadajPytanie(this, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
-                                           {QStringLiteral("Wyślij każdemu &raz"),
-                                            QStringLiteral("Wyślij &wszystkim"), QStringLiteral("Anuluj")});
-        wysylka->RazNaAdres = odpowiedz == 0;
-        return odpowiedz == 0 || odpowiedz == 1;
-    }
-    if (znaki.isEmpty())
-        uwagi << QStringLiteral("Wysłać?");
-    return ZadajPytanie(this, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
-                        {QStringLiteral("&Wyślij"), QStringLiteral("Anuluj")})
-           == 0;
+    const TZgodaNaWysylke zgoda = ZapytajPrzedWysylka(this, konfig->Dane(), Temat->text(), Tresc->toPlainText());
+    wysylka->RazNaAdres = zgoda.RazNaAdres;
+    return zgoda.Wyslac;
 }
 
-void TGlowna::PrzerwijClick()
+void TGlowna::PrzerwijWysylke()
 {
     if (!wysylka || !wysylka->Trwa())
         return;
@@ -687,19 +417,19 @@ void TGlowna::PrzerwijClick()
     Przerwij->setEnabled(false);
 }
 
-void TGlowna::KonfiguracjaClick()
+void TGlowna::OtworzKonfiguracje()
 {
     if (konfig && !TrwaWysylka())
         konfig->exec();
 }
 
-void TGlowna::InformacjeClick()
+void TGlowna::PokazInformacje()
 {
     if (info)
         info->exec();
 }
 
-void TGlowna::ZalacznikClick()
+void TGlowna::WybierzZalacznik()
 {
     if (dolacz && !TrwaWysylka())
         dolacz->exec();
@@ -716,82 +446,9 @@ void TGlowna::PokazZalacznik()
                                : QStringLiteral("Załącznik: brak (%1)").arg(klawisz));
 }
 
-void TGlowna::WyjscieClick()
+void TGlowna::Zakoncz()
 {
     close();
-}
-
-void TGlowna::Cofnij1Click()
-{
-    Tresc->undo();
-}
-
-void TGlowna::Wytnij1Click()
-{
-    Tresc->cut();
-}
-
-void TGlowna::Kopiuj1Click()
-{
-    Tresc->copy();
-}
-
-void TGlowna::Wklej1Click()
-{
-    Tresc->paste();
-}
-
-void TGlowna::Usu1Click()
-{
-    Tresc->textCursor().removeSelectedText();
-}
-
-void TGlowna::Zaznaczwszystko1Click()
-{
-    Tresc->selectAll();
-}
-
-void TGlowna::Wczytajzpliku1Click()
-{
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(FiltrOtwierania);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        WczytajTresc(dialog.selectedFiles().constFirst());
-}
-
-void TGlowna::Zapiszdopliku1Click()
-{
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(FiltrZapisu);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        ZapiszTresc(dialog.selectedFiles().constFirst());
-}
-
-void TGlowna::WczytajTresc(const QString& sciezka)
-{
-    // One step on the editor's undo stack: Ctrl+Z brings the old body back.
-    ZastapTekstEdytora(Tresc, TekstPliku(CzytajCalyPlik(sciezka)));
-}
-
-QString TGlowna::ZapiszTresc(const QString& sciezka)
-{
-    const QString nazwa = ZRozszerzeniem(sciezka, QStringLiteral("txt"));
-    ZapiszCalyPlik(nazwa, TekstEdytora(Tresc).toUtf8().toStdString());
-    return nazwa;
-}
-
-void TGlowna::DodajDoStatusu(const std::string& tekst, bool czas)
-{
-    const std::string linia = LiniaStatusu(tekst, czas, DoAnsi(CzasDlugi()));
-    Stan->addItem(ZAnsi(linia));
-    Stan->scrollToBottom();
 }
 
 void TGlowna::PokazPomoc()

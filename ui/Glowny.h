@@ -13,16 +13,15 @@
 
 #include "core/settings/Ustawienia.h"
 
-class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
 class QToolButton;
+class TAkcjeEdytora;
 class TDolacz;
 class TDzwiek;
 class TIdAntiFreeze;
@@ -53,34 +52,17 @@ public:
     // Saves TGlownaData, the windows' places and the draft. A failure is
     // shown once and the window closes all the same; returns false then.
     bool FormClose();
-    void WyslijClick();
+    // Runs the mailing, after the questions before it; returns when it has
+    // ended.
+    void WyslijWiadomosc();
     // Opens the preview of the message each recipient will get.
-    void PodgladClick();
+    void PokazPodglad();
     // Stops the run in progress after the message in flight.
-    void PrzerwijClick();
-    void KonfiguracjaClick();
-    void InformacjeClick();
-    void ZalacznikClick();
-    void WyjscieClick();
-    void Cofnij1Click();
-    void Wytnij1Click();
-    void Kopiuj1Click();
-    void Wklej1Click();
-    void Usu1Click();
-    void Zaznaczwszystko1Click();
-    void Wczytajzpliku1Click();
-    void Zapiszdopliku1Click();
-
-    // Appends one status line (Windows-1250 text), with "[time] " in front
-    // when czas is on, and scrolls it into view.
-    void DodajDoStatusu(const std::string& tekst, bool czas);
-
-    // The file parts of the two menu items, once a name is chosen. Loading
-    // turns every line break into CR LF and stops at a zero byte; saving
-    // writes the text as it is and adds ".txt" to a name without an
-    // extension. Both raise on a file error; the body then stays as it was.
-    void WczytajTresc(const QString& sciezka);
-    QString ZapiszTresc(const QString& sciezka);
+    void PrzerwijWysylke();
+    void OtworzKonfiguracje();
+    void PokazInformacje();
+    void WybierzZalacznik();
+    void Zakoncz();
 
     // Shows the help window (the help file's contents).
     void PokazPomoc();
@@ -114,15 +96,8 @@ public:
     QToolButton* Pomoc;
     QToolButton* Wyjscie;
 
-    QMenu* Menu;
-    QAction* Cofnij1;
-    QAction* Wytnij1;
-    QAction* Kopiuj1;
-    QAction* Wklej1;
-    QAction* Usu1;
-    QAction* Zaznaczwszystko1;
-    QAction* Wczytajzpliku1;
-    QAction* Zapiszdopliku1;
+    // The body editor's menu and keys.
+    TAkcjeEdytora* Edycja;
 
     std::unique_ptr<TIdMessage> List;
     std::unique_ptr<TIdSMTP> Poczta;
@@ -132,10 +107,14 @@ protected:
     void closeEvent(QCloseEvent* zdarzenie) override;
 
 private:
+    // What the run sees of the window (ui/WidokOkna.h).
     class TWidok;
 
     void UtworzKontrolki();
-    void UtworzMenu();
+    void UtworzTresc();
+    void UtworzPostep();
+    void UtworzNarzedzia();
+    void PodlaczPrzyciski();
     void PodlaczSzkic();
     // The checks before a run that ask the user; false when the run should
     // not start.

@@ -123,6 +123,11 @@ std::string SciezkaDoAnsi(const QString& sciezka)
     return DoAnsi(sciezka);
 }
 
+QString NaQString(const std::filesystem::path& sciezka)
+{
+    return QFile::decodeName(QByteArray::fromStdString(sciezka.string()));
+}
+
 QString ZnakiZastepowane(const QString& tekst, const QString& kodowanie)
 {
     QStringEncoder koder(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);

@@ -5,6 +5,7 @@
 // TekstZPliku, shared with the command-line program.)
 
 #include <QString>
+#include <filesystem>
 #include <string>
 
 // Windows-1250 bytes to Unicode; every byte maps to a character.
@@ -34,6 +35,8 @@ QString ZRozszerzeniem(const QString& sciezka, const QString& rozszerzenie);
 
 // A path as the settings keep it (Windows-1250 text).
 std::string SciezkaDoAnsi(const QString& sciezka);
+// A path of the file system as Qt names it.
+QString NaQString(const std::filesystem::path& sciezka);
 
 // The characters of tekst that a message in the character set kodowanie
 // ("ISO-8859-2", "Windows-1250", "US-ASCII", "UTF-8") cannot carry as they

@@ -19,6 +19,7 @@
 #include "Rejestrator.h"
 #include "core/settings/Ustawienia.h"
 #include "core/run/WidokWysylki.h"
+#include "ui/AkcjeEdytora.h"
 #include "ui/Aplikacja.h"
 #include "ui/Przycisk.h"
 
@@ -161,12 +162,12 @@ private slots:
         TGlowna& okno = program.glowna;
         const QString wejscie = katalog.filePath(QStringLiteral("list.txt"));
         Zapisz(wejscie, "Dzie\xF1 dobry,\nzapraszamy\n\nna zebranie.\n");
-        okno.WczytajTresc(wejscie);
+        okno.Edycja->WczytajTrescZ(wejscie);
         QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("Dzień dobry,\nzapraszamy\n\nna zebranie.\n"));
         QCOMPARE(okno.Tresc->document()->blockCount(), 5);
 
         // A name without an extension gets ".txt".
-        const QString zapisany = okno.ZapiszTresc(katalog.filePath(QStringLiteral("kopia")));
+        const QString zapisany = okno.Edycja->ZapiszTrescDo(katalog.filePath(QStringLiteral("kopia")));
         QCOMPARE(zapisany, katalog.filePath(QStringLiteral("kopia.txt")));
         // Saved as UTF-8, what Linux programs read.
         QCOMPARE(Czytaj(zapisany), QByteArray("Dzie\xC5\x84 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
@@ -191,11 +192,11 @@ private slots:
         okno.Tresc->setPlainText(QStringLiteral("poprzednia treść"));
         const QString plik = katalog.filePath(QStringLiteral("list.txt"));
         Zapisz(plik, bajty);
-        okno.WczytajTresc(plik);
+        okno.Edycja->WczytajTrescZ(plik);
         QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("Łucja Żak\n„złoty”\n"));
         // Loading is one step back.
-        QVERIFY(okno.Cofnij1->isEnabled());
-        okno.Cofnij1->trigger();
+        QVERIFY(okno.Edycja->Cofnij1->isEnabled());
+        okno.Edycja->Cofnij1->trigger();
         QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("poprzednia treść"));
     }
 
@@ -220,15 +221,16 @@ private slots:
         QTemporaryDir katalog;
         TProgram program(Sciezka(katalog));
         TGlowna& okno = program.glowna;
+        const TAkcjeEdytora& edycja = *okno.Edycja;
         okno.Tresc->setPlainText(QStringLiteral("abc"));
-        QVERIFY(!okno.Wytnij1->isEnabled());
-        QVERIFY(!okno.Kopiuj1->isEnabled());
-        QVERIFY(!okno.Usu1->isEnabled());
-        QVERIFY(!okno.Cofnij1->isEnabled());
-        okno.Zaznaczwszystko1->trigger();
-        QVERIFY(okno.Kopiuj1->isEnabled() && okno.Wytnij1->isEnabled() && okno.Usu1->isEnabled());
+        QVERIFY(!edycja.Wytnij1->isEnabled());
+        QVERIFY(!edycja.Kopiuj1->isEnabled());
+        QVERIFY(!edycja.Usu1->isEnabled());
+        QVERIFY(!edycja.Cofnij1->isEnabled());
+        edycja.Zaznaczwszystko1->trigger();
+        QVERIFY(edycja.Kopiuj1->isEnabled() && edycja.Wytnij1->isEnabled() && edycja.Usu1->isEnabled());
         okno.Tresc->clear();
-        QVERIFY(!okno.Zaznaczwszystko1->isEnabled());
+        QVERIFY(!edycja.Zaznaczwszystko1->isEnabled());
     }
 
     void oknaDialogowQtPoPolsku()
@@ -244,7 +246,7 @@ private slots:
         TProgram program(Sciezka(katalog));
         program.glowna.Tresc->setPlainText(QStringLiteral("bez zmian"));
         QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 program.glowna.WczytajTresc(katalog.filePath(QStringLiteral("brak.txt"))));
+                                 program.glowna.Edycja->WczytajTrescZ(katalog.filePath(QStringLiteral("brak.txt"))));
         QCOMPARE(program.glowna.Tresc->toPlainText(), QStringLiteral("bez zmian"));
     }
 
@@ -255,8 +257,8 @@ private slots:
         TGlowna& okno = program.glowna;
         okno.show();
         for (int i = 0; i < 30; ++i)
-            okno.DodajDoStatusu("Odbiorca nr " + std::to_string(i + 1), false);
-        okno.DodajDoStatusu("Trwa \xB3\xB9" "czenie...", true);
+            okno.Widok().DodajDoStatusu("Odbiorca nr " + std::to_string(i + 1), false);
+        okno.Widok().DodajDoStatusu("Trwa \xB3\xB9" "czenie...", true);
         QCOMPARE(okno.Stan->count(), 31);
         QCOMPARE(okno.Stan->item(0)->text(), QStringLiteral("Odbiorca nr 1"));
         const QString ostatnia = okno.Stan->item(30)->text();
@@ -273,7 +275,8 @@ private slots:
         QTemporaryDir katalog;
         TProgram program(Sciezka(katalog));
         TGlowna& okno = program.glowna;
-        const QList<QAction*> akcje = okno.Menu->actions();
+        const TAkcjeEdytora& edycja = *okno.Edycja;
+        const QList<QAction*> akcje = edycja.Menu->actions();
         QStringList napisy;
         for (QAction* akcja : akcje)
             napisy << (akcja->isSeparator() ? QStringLiteral("-")
@@ -283,11 +286,11 @@ private slots:
                                       "Wczytaj z pliku|Ctrl+I", "Zapisz do pliku|Ctrl+S"}));
 
         okno.Tresc->setPlainText(QStringLiteral("abc def"));
-        okno.Zaznaczwszystko1->trigger();
+        edycja.Zaznaczwszystko1->trigger();
         QCOMPARE(okno.Tresc->textCursor().selectedText(), QStringLiteral("abc def"));
-        okno.Usu1->trigger();
+        edycja.Usu1->trigger();
         QVERIFY(okno.Tresc->toPlainText().isEmpty());
-        okno.Cofnij1->trigger();
+        edycja.Cofnij1->trigger();
         QCOMPARE(okno.Tresc->toPlainText(), QStringLiteral("abc def"));
     }
 
@@ -297,7 +300,7 @@ private slots:
         TRejestrator pudelka;
         TProgram program(Sciezka(katalog));
         TGlowna& okno = program.glowna;
-        okno.DodajDoStatusu("poprzednia", false);
+        okno.Widok().DodajDoStatusu("poprzednia", false);
         okno.Wyslij->click();
         QCOMPARE(pudelka.wpisy.size(), 1);
         QCOMPARE(pudelka.wpisy[0].rodzaj, TRodzajKomunikatu::Blad);

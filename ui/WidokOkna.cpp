@@ -1,0 +1,202 @@
+#include "ui/WidokOkna.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTime>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+#include "core/files/ZapisPliku.h"
+#include "ui/Dzwiek.h"
+#include "ui/Edytor.h"
+#include "ui/Komunikaty.h"
+#include "ui/Konfiguracja.h"
+#include "ui/Tekst.h"
+
+namespace {
+// The user's long time format, hours, minutes and seconds, without the time
+// zone that Qt's long format appends.
+QString CzasDlugiTeraz()
+{
+    const QLocale jezyk = QLocale::system();
+    QString format = jezyk.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    return jezyk.toString(QTime::currentTime(), format.trimmed());
+}
+
+QString DataDlugaTeraz()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
+}
+} // namespace
+
+void TGlowna::TWidok::DodajDoStatusu(const std::string& tekst, bool czas)
+{
+    const std::string linia = LiniaStatusu(tekst, czas, DoAnsi(CzasDlugiTeraz()));
+    okno.Stan->addItem(ZAnsi(linia));
+    okno.Stan->scrollToBottom();
+}
+
+void TGlowna::TWidok::WyczyscStatus()
+{
+    okno.Stan->clear();
+}
+
+void TGlowna::TWidok::UstawPostep(int pozycja)
+{
+    okno.Postep->setValue(pozycja);
+}
+
+void TGlowna::TWidok::UstawMaksimumPostepu(int maksimum)
+{
+    okno.Postep->setMaximum(maksimum);
+    // An empty list still shows an empty bar rather than a busy one.
+    if (maksimum == 0)
+        okno.Postep->setMaximum(1);
+}
+
+void TGlowna::TWidok::WlaczEdytory(bool wlaczone)
+{
+    okno.Temat->setEnabled(wlaczone);
+    okno.Tresc->setEnabled(wlaczone);
+}
+
+void TGlowna::TWidok::PrzeniesFokusNaStatus()
+{
+    okno.Stan->setFocus();
+}
+
+std::string TGlowna::TWidok::Temat() const
+{
+    return DoAnsi(okno.Temat->text());
+}
+
+std::string TGlowna::TWidok::Tresc() const
+{
+    return DoAnsi(TekstEdytora(okno.Tresc));
+}
+
+std::string TGlowna::TWidok::TematUtf8() const
+{
+    return okno.Temat->text().toUtf8().toStdString();
+}
+
+std::string TGlowna::TWidok::TrescUtf8() const
+{
+    return TekstEdytora(okno.Tresc).toUtf8().toStdString();
+}
+
+void TGlowna::TWidok::PokazBlad(const std::string& tytul, const std::string& tekst)
+{
+    // The texts break their lines with LF CR; a message box wants LF.
+    QString wiersze = ZAnsi(tekst);
+    wiersze.remove(QLatin1Char('\r'));
+    PokazKomunikat(&okno, TRodzajKomunikatu::Blad, ZAnsi(tytul), wiersze);
+}
+
+std::string TGlowna::TWidok::DataDluga() const
+{
+    return DoAnsi(DataDlugaTeraz());
+}
+
+std::string TGlowna::TWidok::CzasDlugi() const
+{
+    return DoAnsi(CzasDlugiTeraz());
+}
+
+void TGlowna::TWidok::ObsluzZdarzenia()
+{
+    // Against a fast server the network waits never go idle, so the pump
+    // would never run; this keeps the window (and "Przerwij") answering at
+    // the run's fixed intervals.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TGlowna::TWidok::ZaproponujWyniki(const std::string& sciezka)
+{
+    // Closed during the run: the window is on its way out.
+    if (okno.zamykanieWTrakcie)
+        return;
+    const int odpowiedz = ZadajPytanie(
+        &okno, QStringLiteral("Listowiec"),
+        QStringLiteral("Nie wszyscy adresaci otrzymali wiadomość. Wynik każdego wiersza listy "
+                       "zapisano w pliku:\n%1\n\nOtworzyć ten plik?")
+            .arg(QFile::decodeName(QByteArray::fromStdString(sciezka))),
+        {QStringLiteral("&Otwórz"), QStringLiteral("&Nie")});
+    if (odpowiedz == 0)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(sciezka))));
+}
+
+bool TGlowna::TWidok::ZaufajCertyfikatowi(const std::string& serwer, int port,
+                                          const TCertyfikatSerwera& certyfikat, const std::string& powod)
+{
+    if (!okno.konfig)
+        return false;
+    // Only the user can tell their own server's certificate from an
+    // impostor's: the fingerprint is there to be compared.
+    const int odpowiedz = ZadajPytanie(
+        &okno, QStringLiteral("Listowiec"),
+        QStringLiteral("Certyfikat serwera %1 (port %2) nie przeszedł sprawdzenia: %3.\n\n"
+                       "Podmiot: %4\nWystawca: %5\nOdcisk SHA-256:\n%6\n\n"
+                       "Ufać temu certyfikatowi przy następnych wysyłkach do tego serwera? "
+                       "Zrób to tylko wtedy, gdy odcisk zgadza się z tym, który podał "
+                       "administrator serwera. Inny certyfikat nadal zostanie odrzucony.")
+            .arg(ZAnsi(serwer))
+            .arg(port)
+            .arg(ZAnsi(powod), QString::fromStdString(certyfikat.Podmiot),
+                 QString::fromStdString(certyfikat.Wystawca), QString::fromStdString(certyfikat.Odcisk)),
+        {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")});
+    return odpowiedz == 0 && okno.konfig->ZaufajCertyfikatowi({serwer, port, certyfikat.Odcisk});
+}
+
+TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo)
+{
+    const int odpowiedz = ZadajPytanie(
+        &okno, QStringLiteral("Listowiec"),
+        QStringLiteral("Poprzednia wysyłka tej wiadomości do tej samej listy została przerwana.\n"
+                       "Wiadomość otrzymało już %1 adresatów, pozostało %2.")
+            .arg(wyslano)
+            .arg(pozostalo),
+        {QStringLiteral("Tylko &pozostałym"), QStringLiteral("&Wszystkim od nowa"), QStringLiteral("&Anuluj")});
+    return odpowiedz == 0 ? TWznowienie::Reszta : odpowiedz == 1 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
+}
+
+bool TGlowna::TWidok::ZapytajONiepewnych(const std::vector<std::string>& linie)
+{
+    // The connection broke after their message had left and before the
+    // server confirmed it: they may have it already.
+    QString lista;
+    for (std::size_t i = 0; i < linie.size() && i < 20; ++i)
+        lista += QStringLiteral("\n") + ZAnsi(linie[i]);
+    if (linie.size() > 20)
+        lista += QStringLiteral("\n…");
+    return ZadajPytanie(&okno, QStringLiteral("Listowiec"),
+                        QStringLiteral("Nie wiadomo, czy ci adresaci otrzymali wiadomość "
+                                       "(połączenie zerwało się przed potwierdzeniem):%1\n\n"
+                                       "Wysłać im ją ponownie?")
+                            .arg(lista),
+                        {QStringLiteral("&Tak"), QStringLiteral("&Nie")})
+           == 0;
+}
+
+void TGlowna::TWidok::OdtworzDzwiek(const std::string& sciezka)
+{
+    // A sound of the user's own beside the settings wins over the one
+    // installed with the program.
+    std::filesystem::path plik = SciezkaPliku(sciezka);
+    std::filesystem::path wlasny = okno.katalogUstawien / plik.filename();
+    std::error_code blad;
+    if (std::filesystem::is_regular_file(wlasny, blad))
+        plik = wlasny;
+    okno.dzwiek->Graj(QUrl::fromLocalFile(NaQString(plik)));
+}
