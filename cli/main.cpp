@@ -20,12 +20,12 @@
 #include "cli/WidokTerminala.h"
 #include "core/settings/Instalacja.h"
 #include "core/connection/KlientIdSMTP.h"
-#include "core/Komunikaty.h"
 #include "core/compose/ListyBezWysylki.h"
 #include "core/files/KodowanieZnakow.h"
 #include "core/connection/LaczenieZSerwerem.h"
 #include "core/files/Linie.h"
 #include "core/files/PlikTekstowy.h"
+#include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/settings/Ustawienia.h"
 #include "keyring/PortfelHasel.h"
 #include "core/run/Wysylka.h"
@@ -80,21 +80,18 @@ int Odmowa(const char* tekst, const std::string& fragment = {})
 int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const TGlownaData& glowna,
                const TDolaczData& dolacz, const std::string& tresc)
 {
-    // The run's own check messages, their first line (the rest speaks of
-    // the window's dialog).
-    auto pierwszaLinia = [](const char* tekst) { return PodzielNaLinie(TekstZPliku(tekst), false).front(); };
-    if (konfig.NazwaPliku.empty())
-        return Odmowa(pierwszaLinia(Komunikat::BrakSciezki).c_str());
-    std::error_code bladPliku;
-    if (!fs::is_regular_file(SciezkaPliku(konfig.NazwaPliku), bladPliku))
-        return Odmowa(pierwszaLinia(Komunikat::BrakPliku).c_str());
-    std::optional<std::string> plik = WczytajPlik(SciezkaPliku(konfig.NazwaPliku));
-    if (!plik)
+    // What the run would refuse is refused here too, with the first line
+    // of the run's own message (the rest speaks of the window's dialog).
+    const TSprawdzeniePrzedWysylka sprawdzenie = SprawdzPrzedWysylka(konfig, dolacz);
+    if (sprawdzenie.Blad)
+        return Odmowa(PodzielNaLinie(TekstZPliku(sprawdzenie.Blad), false).front().c_str());
+    if (!sprawdzenie.Lista)
         return Odmowa(TekstCli::ListaNieodczytana);
+    const std::string& plik = *sprawdzenie.Lista;
 
     std::optional<TListyBezWysylki> listy;
     try {
-        listy.emplace(konfig, glowna, dolacz, tresc, *plik);
+        listy.emplace(konfig, glowna, dolacz, tresc, plik);
     } catch (const std::exception& e) {
         return Odmowa(TekstCli::WiadomoscNieprzygotowana, e.what());
     }

@@ -20,7 +20,7 @@
 
 #include "core/Komunikaty.h"
 #include "core/connection/KlientIdSMTP.h"
-#include "core/files/ZapisPliku.h"
+#include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/run/Wysylka.h"
 #include "core/settings/PrzeniesienieUstawien.h"
 #include "message/IdMessage.h"
@@ -378,24 +378,17 @@ void TGlowna::PokazPodglad()
 {
     if (!konfig || !dolacz)
         return;
-    // The same checks of the recipients file as before a run.
+    // The check before a run: the preview shows nothing the run would refuse.
     const TKonfigData& ustawienia = konfig->Dane();
-    if (ustawienia.NazwaPliku.empty()) {
-        Widok().PokazBlad(KomunikatBledu, Komunikat::BrakSciezki);
-        return;
-    }
-    const std::filesystem::path sciezka = SciezkaPliku(ustawienia.NazwaPliku);
-    std::error_code blad;
-    std::optional<std::string> plik;
-    if (std::filesystem::is_regular_file(sciezka, blad))
-        plik = WczytajPlik(sciezka);
-    if (!plik) {
-        Widok().PokazBlad(KomunikatBledu, Komunikat::BrakPliku);
+    const TSprawdzeniePrzedWysylka sprawdzenie = SprawdzPrzedWysylka(ustawienia, dolacz->Dane());
+    if (sprawdzenie.Blad || !sprawdzenie.Lista) {
+        Widok().PokazBlad(KomunikatBledu, sprawdzenie.Blad ? sprawdzenie.Blad : Komunikat::BrakPliku);
         return;
     }
     TGlownaData stan = dane;
     stan.Temat = DoAnsi(Temat->text());
-    podglad = std::make_unique<TPodglad>(this, ustawienia, stan, dolacz->Dane(), Widok().Tresc(), *plik);
+    podglad = std::make_unique<TPodglad>(this, ustawienia, stan, dolacz->Dane(), Widok().Tresc(),
+                                         *sprawdzenie.Lista);
     podglad->show();
 }
 
@@ -404,7 +397,8 @@ bool TGlowna::ZgodaNaWysylke()
     wysylka->RazNaAdres = false;
     if (!konfig)
         return true;
-    const TZgodaNaWysylke zgoda = ZapytajPrzedWysylka(this, konfig->Dane(), Temat->text(), Tresc->toPlainText());
+    const TZgodaNaWysylke zgoda = ZapytajPrzedWysylka(this, konfig->Dane(), dolacz ? dolacz->Dane() : TDolaczData{},
+                                                      Temat->text(), Tresc->toPlainText());
     wysylka->RazNaAdres = zgoda.RazNaAdres;
     return zgoda.Wyslac;
 }

@@ -1,31 +1,20 @@
 #include "ui/PrzedWysylka.h"
 
 #include <QStringList>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
 
-#include "core/files/ZapisPliku.h"
 #include "core/recipients/Odbiorcy.h"
+#include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/recipients/SprawdzenieOdbiorcow.h"
 #include "ui/Komunikaty.h"
 #include "ui/Tekst.h"
 
 namespace {
-// The remarks on the recipients file, added to uwagi; true when some
-// address repeats. A missing file is the run's to report, in its historical
-// words.
-bool UwagiOOdbiorcach(const TKonfigData& ustawienia, QStringList& uwagi)
+// The remarks on the recipients file (its bytes), added to uwagi; true when
+// some address repeats.
+bool UwagiOOdbiorcach(const std::string& plik, QStringList& uwagi)
 {
-    const std::filesystem::path sciezka = SciezkaPliku(ustawienia.NazwaPliku);
-    std::error_code blad;
-    std::optional<std::string> plik;
-    if (!ustawienia.NazwaPliku.empty() && std::filesystem::is_regular_file(sciezka, blad))
-        plik = WczytajPlik(sciezka);
-    if (!plik)
-        return false;
-    const TSprawdzenieOdbiorcow wynik = SprawdzOdbiorcow(TOdbiorcy::ZPliku(*plik));
+    const TSprawdzenieOdbiorcow wynik = SprawdzOdbiorcow(TOdbiorcy::ZPliku(plik));
     if (wynik.BezUwag())
         return false;
     uwagi << QStringLiteral("Odbiorców w pliku: %1.").arg(wynik.Odbiorcow);
@@ -71,11 +60,14 @@ QStringList ZnakiDoZastapienia(const TKonfigData& ustawienia, const QString& tem
 }
 } // namespace
 
-TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia, const QString& temat,
-                                    const QString& tresc)
+TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia, const TDolaczData& dolacz,
+                                    const QString& temat, const QString& tresc)
 {
+    const TSprawdzeniePrzedWysylka sprawdzenie = SprawdzPrzedWysylka(ustawienia, dolacz);
+    if (sprawdzenie.Blad)
+        return {};
     QStringList uwagi;
-    const bool powtorzenia = UwagiOOdbiorcach(ustawienia, uwagi);
+    const bool powtorzenia = sprawdzenie.Lista && UwagiOOdbiorcach(*sprawdzenie.Lista, uwagi);
     const QStringList znaki = ZnakiDoZastapienia(ustawienia, temat, tresc);
     if (!znaki.isEmpty())
         uwagi << QStringLiteral("Te znaki zostaną zastąpione: %1; wysłać?").arg(znaki.join(QStringLiteral(" ")));

@@ -16,7 +16,9 @@ struct TZgodaNaWysylke {
     bool RazNaAdres = false;
 };
 
-// Asks, in a box owned by okno, about the mailing that ustawienia describe
-// with this subject and body (the editor's plain text).
-TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia, const QString& temat,
-                                    const QString& tresc);
+// Asks, in a box owned by okno, about the mailing that ustawienia and
+// dolacz describe with this subject and body (the editor's plain text).
+// Files the check before a run refuses (SprawdzeniePrzedWysylka.h) are the
+// run's to report, in its historical words: nothing is asked about them.
+TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia, const TDolaczData& dolacz,
+                                    const QString& temat, const QString& tresc);

@@ -16,6 +16,7 @@
 #include "core/connection/LaczenieZSerwerem.h"
 #include "core/files/Linie.h"
 #include "core/recipients/SprawdzenieOdbiorcow.h"
+#include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/compose/ListyOsobiste.h"
 #include "core/recipients/Odbiorcy.h"
 #include "core/files/PlikTekstowy.h"
@@ -50,37 +51,6 @@ bool IstniejacyPlik(const std::filesystem::path& sciezka)
 {
     std::error_code blad;
     return std::filesystem::is_regular_file(sciezka, blad);
-}
-
-// The check message for a recipients file that cannot be a list, or
-// nothing. A file that is there but cannot be read is reported as it always
-// was, by the status line after connecting.
-const char* BladListy(const std::filesystem::path& sciezka)
-{
-    if (auto powod = SprawdzZwyklyPlik(sciezka, NajwiekszaListaAdresatow))
-        return *powod == TPowodOdmowy::ZaDuzy ? Komunikat::ListaZaDuza : Komunikat::BrakPliku;
-    TBajtyPliku plik = CzytajZwyklyPlik(sciezka, NajwiekszaListaAdresatow);
-    if (!plik.Powod)
-        return plik.Bajty.find('\0') == std::string::npos ? nullptr : Komunikat::ListaZBajtemZerowym;
-    switch (*plik.Powod) {
-    case TPowodOdmowy::NieIstnieje:
-    case TPowodOdmowy::NieZwyklyPlik:
-        return Komunikat::BrakPliku;
-    case TPowodOdmowy::ZaDuzy:
-        return Komunikat::ListaZaDuza;
-    default:
-        return nullptr;
-    }
-}
-
-// The attachment dialog's own check, made again at send time: the INI may
-// have been edited by hand, or the file changed, since the dialog saw it.
-const char* BladZalacznika(const TDolaczData& dolacz)
-{
-    auto powod = SprawdzZwyklyPlik(SciezkaPliku(dolacz.Sciezka), NajwiekszyZalacznik);
-    if (!powod)
-        return nullptr;
-    return *powod == TPowodOdmowy::ZaDuzy ? Komunikat::ZalacznikZaDuzy : Komunikat::ZalacznikNieIstnieje;
 }
 
 bool TylkoAscii(const std::string& tekst)
@@ -133,22 +103,9 @@ TWysylka::TWysylka(TWidokWysylki& widok, TKlientPoczty& poczta, TIdMessage& list
 
 bool TWysylka::Sprawdz()
 {
-    if (konfig.NazwaPliku.empty()) {
-        widok.PokazBlad(KomunikatBledu, Komunikat::BrakSciezki);
-        return false;
-    }
-    if (const char* blad = BladListy(SciezkaPliku(konfig.NazwaPliku))) {
+    if (const char* blad = SprawdzPrzedWysylka(konfig, dolacz).Blad) {
         widok.PokazBlad(KomunikatBledu, blad);
         return false;
-    }
-    // An attachment goes with any character set and content type (the body
-    // part names its real type and charset), but only as a file the
-    // attachment dialog would take.
-    if (dolacz.DolaczajZalacznik) {
-        if (const char* blad = BladZalacznika(dolacz)) {
-            widok.PokazBlad(KomunikatBledu, blad);
-            return false;
-        }
     }
     return true;
 }

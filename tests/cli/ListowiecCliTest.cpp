@@ -463,6 +463,21 @@ TEST_F(ListowiecCliTest, FilesThatAreNotWhatTheySeem)
         EXPECT_EQ(w.bledy, p.bledy);
         if (p.kod == 2) {
             EXPECT_EQ(w.wyjscie, "") << "nothing connected, nothing sent";
+            // The dry run and the preview refuse the lists and attachments the
+            // run refuses, with the first line of its message.
+            if (p.plik == lista || p.plik == zalacznik) {
+                const fs::path proba = katalog / "proba";
+                for (const std::vector<std::string>& tryb :
+                     {std::vector<std::string>{"--dry-run", proba.string()}, {"--preview", "1"}}) {
+                    std::vector<std::string> argumenty = {"--dir", katalog.string(), "--body", tresc.string()};
+                    argumenty.insert(argumenty.end(), tryb.begin(), tryb.end());
+                    const TWynik b = Uruchom(argumenty);
+                    EXPECT_EQ(b.kod, 2) << tryb[0];
+                    EXPECT_EQ(b.bledy, "listowiec-cli: " + p.bledy.substr(0, p.bledy.find('\n') + 1)) << tryb[0];
+                    EXPECT_EQ(b.wyjscie, "") << tryb[0];
+                }
+                EXPECT_FALSE(fs::exists(proba));
+            }
             continue;
         }
         auto wiadomosci = serwer.Messages(++wyslane);

@@ -33,7 +33,9 @@ private slots:
         ustawienia.DolaczajSygnature = true;
         ustawienia.Sygnatura = "-- \r\n{{imie}}";
         ZapiszKonfiguracje(Sciezka(katalog), ustawienia);
-        ZapiszZalacznik(Sciezka(katalog), TDolaczData{"/tmp/dane/cennik.txt", true});
+        const QString cennik = katalog.filePath(QStringLiteral("cennik.txt"));
+        Zapisz(cennik, "Cennik");
+        ZapiszZalacznik(Sciezka(katalog), TDolaczData{cennik.toStdString(), true});
 
         TRejestrator pudelka;
         TProgram program(Sciezka(katalog));
@@ -80,6 +82,39 @@ private slots:
         QCOMPARE(pudelka.wpisy.size(), 1);
         QVERIFY(pudelka.wpisy[0].tekst.startsWith(QStringLiteral("Nie podałeś ścieżki")));
         QVERIFY(!program.glowna.OknoPodgladu());
+    }
+
+    // What the run would refuse, the preview refuses with the run's message.
+    void odmawiaJakWysylka()
+    {
+        struct TPrzypadek {
+            QByteArray lista;
+            bool zalacznik;
+            QString tekst;
+        };
+        const TPrzypadek przypadki[] = {
+            {QByteArray("a@example.com\r\n\0b@example.com\r\n", 31), false,
+             QStringLiteral("Plik zawierający listę adresatów podany w dialogu Konfiguracja zawiera bajt zerowy, "
+                            "więc nie jest plikiem tekstowym !\nSprawdź czy podałeś poprawną ścieżkę dostępu.")},
+            {"a@example.com\r\n", true, QStringLiteral("Wskazany plik załącznika nie istnieje !")},
+        };
+        for (const TPrzypadek& p : przypadki) {
+            QTemporaryDir katalog;
+            const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
+            Zapisz(plikAdresow, p.lista);
+            TKonfigData ustawienia;
+            ustawienia.NazwaPliku = plikAdresow.toStdString();
+            ZapiszKonfiguracje(Sciezka(katalog), ustawienia);
+            const QString brak = katalog.filePath(QStringLiteral("brak.txt"));
+            ZapiszZalacznik(Sciezka(katalog), TDolaczData{brak.toStdString(), p.zalacznik});
+
+            TRejestrator pudelka;
+            TProgram program(Sciezka(katalog));
+            program.glowna.Podglad->click();
+            QCOMPARE(pudelka.wpisy.size(), 1);
+            QCOMPARE(pudelka.wpisy[0].tekst, p.tekst);
+            QVERIFY(!program.glowna.OknoPodgladu());
+        }
     }
 };
 

@@ -79,6 +79,21 @@ private slots:
         program.glowna.Wyslij->click();
         QCOMPARE(pudelka.pytania.size(), 1);
     }
+
+    // A file the run refuses gets no question about its lines: the run's
+    // own message says what is wrong, and nothing starts.
+    void plikOdrzucanyBezPytania()
+    {
+        QTemporaryDir katalog;
+        Ustawienia(katalog, QByteArray("a@example.com\n\na@example.com\n\0", 30), 1);
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        program.glowna.Wyslij->click();
+        QVERIFY(pudelka.pytania.isEmpty());
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QVERIFY(pudelka.wpisy[0].tekst.contains(QStringLiteral("zawiera bajt zerowy")));
+        QCOMPARE(program.glowna.Stan->count(), 0);
+    }
 };
 
 QTEST_MAIN(PrzedWysylkaTest)
