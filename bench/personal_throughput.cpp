@@ -53,7 +53,7 @@ double Przebieg(int port, const TKonfigData& konfig, const TGlownaData& glowna, 
     TListyOsobiste listy(konfig, stan.Temat, tekst, odbiorcy);
 
     const auto start = std::chrono::steady_clock::now();
-    PrzygotujWiadomosc(list, klient, konfig, stan, TDolaczData{}, tekst);
+    PrzygotujWiadomosc(list, konfig, stan, TDolaczData{}, tekst);
     klient.OpenLink(-1);
     for (std::size_t n = 0; n < odbiorcy.Liczba(); ++n) {
         listy.UstawTekst(list, n);   // nothing at all without fields

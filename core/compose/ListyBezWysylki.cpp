@@ -4,7 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/connection/KlientPoczty.h"
 #include "core/compose/Wiadomosc.h"
 #include "core/compose/ZapisListu.h"
 #include "message/IdMessage.h"
@@ -23,8 +22,7 @@ TListyBezWysylki::TListyBezWysylki(const TKonfigData& konfig, const TGlownaData&
       odbiorcy(TOdbiorcy::ZPliku(plikOdbiorcow)), list(std::make_unique<TIdMessage>())
 {
     listy = std::make_unique<TListyOsobiste>(this->konfig, this->glowna.Temat, this->tresc, odbiorcy);
-    TBezSerwera serwer;
-    PrzygotujWiadomosc(*list, serwer, this->konfig, this->glowna, this->dolacz, this->tresc);
+    PrzygotujWiadomosc(*list, this->konfig, this->glowna, this->dolacz, this->tresc);
 }
 
 TListyBezWysylki::~TListyBezWysylki() = default;

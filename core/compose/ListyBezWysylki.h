@@ -10,26 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/connection/KlientPoczty.h"
 #include "core/compose/ListyOsobiste.h"
 #include "core/recipients/Odbiorcy.h"
 #include "core/settings/Ustawienia.h"
 
 class TIdMessage;
-
-// The message assembly hands the server and login to a client; without a
-// run there is none to take them, and this one takes them and does nothing.
-class TBezSerwera final : public TKlientPoczty {
-public:
-    void SetHost(const std::string&) override {}
-    void SetUsername(const std::string&) override {}
-    void SetPassword(const std::string&) override {}
-    void SetAuthenticationType(TAuthenticationType) override {}
-    void OpenLink(int) override {}
-    void SignIn() override {}
-    void DeliverMessage(TIdMessage&) override {}
-    void CloseLink() override {}
-};
 
 class TListyBezWysylki {
 public:

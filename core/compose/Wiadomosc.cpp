@@ -91,9 +91,8 @@ void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::str
         list.ContentTransferEncoding = "quoted-printable";
 }
 
-void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigData& konfig,
-                        const TGlownaData& glowna, const TDolaczData& dolacz,
-                        const std::string& tresc, const TTekstyUtf8* utf8)
+void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlownaData& glowna,
+                        const TDolaczData& dolacz, const std::string& tresc, const TTekstyUtf8* utf8)
 {
     list.ResetContent();
     list.ResetHeaderFields();
@@ -146,8 +145,4 @@ void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigDa
         list.ExtraHeaders.Add("X-Listowiec-AntySpam-SerwerPocztowy-Adres: " + konfig.Serwer);
         list.ExtraHeaders.Add("X-Listowiec-AntySpam-SerwerPocztowy-Uzytkownik: " + konfig.Uzytkownik);
     }
-
-    poczta.SetHost(konfig.Serwer);
-    poczta.SetUsername(konfig.Uzytkownik);
-    poczta.SetPassword(konfig.Haslo);
 }

@@ -2,12 +2,12 @@
 // core/compose: the messages a run sends and their bytes for a dry run; knows no client.
 //
 // Turns the settings and the window's input into the one message that a run
-// sends to every recipient, and hands the server and login to the client.
+// sends to every recipient. The client gets its settings elsewhere
+// (core/connection/UstawieniaKlienta.h).
 
 #include <functional>
 #include <string>
 
-#include "core/connection/KlientPoczty.h"
 #include "core/files/KodowanieZnakow.h"
 #include "core/settings/Ustawienia.h"
 
@@ -29,9 +29,9 @@ struct TTekstyUtf8 {
 // from the Windows-1250 texts), and the sender's name and signature are
 // converted. A body line over the limit of SMTP makes the body
 // quoted-printable.
-void PrzygotujWiadomosc(TIdMessage& list, TKlientPoczty& poczta, const TKonfigData& konfig,
-                        const TGlownaData& glowna, const TDolaczData& dolacz,
-                        const std::string& tresc, const TTekstyUtf8* utf8 = nullptr);
+void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlownaData& glowna,
+                        const TDolaczData& dolacz, const std::string& tresc,
+                        const TTekstyUtf8* utf8 = nullptr);
 
 // The part of the message that differs between recipients of a personal
 // mailing: the subject, and the body made from the body text and the

@@ -6,6 +6,7 @@
 #include "core/Komunikaty.h"
 #include "core/KomunikatyPolaczenia.h"
 #include "core/connection/LogowanieDoSerwera.h"
+#include "core/connection/UstawieniaKlienta.h"
 #include "core/connection/WynikDostawy.h"
 #include "smtp/StartTls.h"
 #include "smtp/ZaufaneCertyfikaty.h"
@@ -97,7 +98,7 @@ void TLaczenie::OpiszSzyfrowanie()
 
 TWynikLaczenia TLaczenie::Wykonaj()
 {
-    poczta.SetConnection(konfig.Port, konfig.Bezpieczenstwo, konfig.Zaufany);
+    UstawKlienta(poczta, konfig);
 
     Status(Komunikat::TrwaLaczenie);
     try {
@@ -124,12 +125,8 @@ TWynikLaczenia TLaczenie::Wykonaj()
     Status(Komunikat::PolaczenieNawiazane);
     OpiszSzyfrowanie();
 
-    if (konfig.Logowanie) {
-        if (!ZalogujDoSerwera(poczta, konfig, status))
-            return TWynikLaczenia::Przerwane;
-    } else {
-        poczta.SetAuthenticationType(atNone);
-    }
+    if (konfig.Logowanie && !ZalogujDoSerwera(poczta, konfig, status))
+        return TWynikLaczenia::Przerwane;
     return TWynikLaczenia::Gotowe;
 }
 

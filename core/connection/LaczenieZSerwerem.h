@@ -29,9 +29,10 @@ struct TOdrzuconyCertyfikat {
 // run does not wait for it. Nothing for a connection in clear.
 void PrzygotujSzyfrowanie(TBezpieczenstwo bezpieczenstwo);
 
-// status shows one line in the run's log. odrzucony, when given, receives
-// the certificate that made the connection fail (one with a fingerprint,
-// refused by the check rather than for an old protocol).
+// Hands konfig to the client first (UstawKlienta). status shows one line in
+// the run's log. odrzucony, when given, receives the certificate that made
+// the connection fail (one with a fingerprint, refused by the check rather
+// than for an old protocol).
 TWynikLaczenia PolaczZSerwerem(TKlientPoczty& poczta, const TKonfigData& konfig,
                                const std::function<void(const std::string&)>& status,
                                std::optional<TOdrzuconyCertyfikat>* odrzucony = nullptr);

@@ -604,7 +604,7 @@ void TWysylka::WyslijClick()
 
     temat = stan.Temat;
     const TTekstyUtf8 utf8{widok.TematUtf8(), widok.TrescUtf8()};
-    PrzygotujWiadomosc(list, poczta, konfigListu, stan, dolacz, tresc, &utf8);
+    PrzygotujWiadomosc(list, konfigListu, stan, dolacz, tresc, &utf8);
 
     std::set<std::size_t> pomin;
     if (!Wznow(tresc, bajtyListy, tabela, pomin))

@@ -52,7 +52,6 @@ protected:
     // The connect phase against host:port; the status lines it showed.
     TWynikLaczenia Polacz(const std::string& host, int port, TBezpieczenstwo tryb)
     {
-        smtp.Host = host;
         konfig.Serwer = host;
         konfig.Port = port;
         konfig.Bezpieczenstwo = tryb;
@@ -390,7 +389,7 @@ TEST_F(LaczenieTLSTest, SendOverTlsRunsThePumpWhileItWaits)
 TEST_F(LaczenieTLSTest, SilentServerAfterConnectFailsWithinTheLimit)
 {
     TlsBezOdczytu serwer("", "", false);
-    klient.SetTimeLimit(1);
+    konfig.LimitCzasu = 1;
     const auto start = Zegar::now();
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::Tls), TWynikLaczenia::BrakPolaczenia);
     EXPECT_LT(Sekund(start), 5.0);
@@ -402,7 +401,7 @@ TEST_F(LaczenieTLSTest, SilenceAfterStartTlsIsNamedAsSuch)
 {
     // The last step only keeps the server listening past the client's limit.
     ScriptedServer serwer({"S: 220 hi", "C: EHLO *", "S: 250-hi", "S: 250 STARTTLS", "C: STARTTLS", "C: never"});
-    klient.SetTimeLimit(1);
+    konfig.LimitCzasu = 1;
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
     EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): brak odpowiedzi na STARTTLS"));
 }

@@ -107,8 +107,7 @@ TEST_F(ListyBezWysylkiTest, DryRunFilesAreWhatTheClientSends)
     // The same messages through the client, assembled as a run does.
     TIdMessage list;
     TListyBezWysylki wzor(konfig, glowna, dolacz, tresc, Tabela);
-    TBezSerwera bezSerwera;
-    PrzygotujWiadomosc(list, bezSerwera, konfig, glowna, dolacz, tresc);
+    PrzygotujWiadomosc(list, konfig, glowna, dolacz, tresc);
 
     const char* imiona[] = {"Łucja", "Jan", "Ewa"};
     for (std::size_t n = 0; n < 3; ++n) {
@@ -162,9 +161,8 @@ TEST_F(ListyBezWysylkiTest, WithoutFieldsTheOneMessageOfEveryRun)
     EXPECT_TRUE(fs::exists(katalog.Sciezka() / "0001.eml"));
     EXPECT_TRUE(fs::exists(katalog.Sciezka() / "0004.eml"));
 
-    TBezSerwera bezSerwera;
     TIdMessage dzis;
-    PrzygotujWiadomosc(dzis, bezSerwera, konfig, glowna, dolacz, "Tekst {{");
+    PrzygotujWiadomosc(dzis, konfig, glowna, dolacz, "Tekst {{");
     UstawOdbiorcow(dzis, "\"B\" <b@example.com>");
     EXPECT_EQ(BezDaty(Plik(katalog.Sciezka() / "0004.eml")), BezDaty(TekstListu(dzis, "Listowiec")));
 }

@@ -106,10 +106,7 @@ TEST_P(LogowanieTest, SignsInAsTheSettingsSay)
     konfig.Haslo = "sekret";
     konfig.Port = serwer.Port();
 
-    UstawPoczteProgramu(smtp, serwer.Port());
-    smtp.Host = konfig.Serwer;
-    smtp.Username = konfig.Uzytkownik;
-    smtp.Password = konfig.Haslo;
+    UstawPoczteProgramu(smtp);
     const TWynikLaczenia wynik =
         PolaczZSerwerem(klient, konfig, [this](const std::string& t) { widok.DodajDoStatusu(t, false); });
     klient.CloseLink();
@@ -194,11 +191,8 @@ TEST(LogowanieCzas, SilenceAfterAuthIsNamedAsSuch)
         konfig.MetodaLogowania = metoda;
         konfig.Uzytkownik = "jan";
         konfig.Haslo = "sekret";
-        UstawPoczteProgramu(smtp, serwer.Port());
-        smtp.Host = konfig.Serwer;
-        smtp.Username = konfig.Uzytkownik;
-        smtp.Password = konfig.Haslo;
-        klient.SetTimeLimit(1);
+        konfig.LimitCzasu = 1;
+        UstawPoczteProgramu(smtp);
         EXPECT_EQ(PolaczZSerwerem(klient, konfig, [&](const std::string& t) { widok.DodajDoStatusu(t, false); }),
                   TWynikLaczenia::Przerwane);
         klient.CloseLink();

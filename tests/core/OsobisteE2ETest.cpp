@@ -183,7 +183,7 @@ TEST_F(OsobisteE2ETest, WithoutFieldsTheMessageOfEveryRun)
     // Built the way every run before fields built it.
     glowna.Temat = widok.temat;
     TIdMessage dzis;
-    PrzygotujWiadomosc(dzis, klient, konfig, glowna, dolacz, widok.tresc);
+    PrzygotujWiadomosc(dzis, konfig, glowna, dolacz, widok.tresc);
     UstawOdbiorcow(dzis, "a@example.com");
     EXPECT_EQ(BezDaty(odebrane[0].data), BezDaty(TekstListu(dzis, "Listowiec")));
     UstawOdbiorcow(dzis, "Jan <b@example.com>");

@@ -70,7 +70,7 @@ std::string ZSygnatura(const std::string& tresc, int typ)
     return tresc + "\r\n<br>\r\nŁucja<br>\r\nDział Handlowy\r\n";
 }
 
-class WiadomoscMimeTest : public ::testing::Test, public TKlientPoczty {
+class WiadomoscMimeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -85,15 +85,6 @@ protected:
     }
     void TearDown() override { UstawZrodloAdresuLokalnego({}); }
 
-    void SetHost(const std::string&) override {}
-    void SetUsername(const std::string&) override {}
-    void SetPassword(const std::string&) override {}
-    void SetAuthenticationType(TAuthenticationType) override {}
-    void OpenLink(int) override {}
-    void SignIn() override {}
-    void DeliverMessage(TIdMessage&) override {}
-    void CloseLink() override {}
-
     // The message as a run would send it to "ola@example.com".
     std::string Zbuduj(const TKonfigData& konfig, bool zZalacznikiem, const std::string& tresc)
     {
@@ -103,8 +94,7 @@ protected:
         dolacz.DolaczajZalacznik = zZalacznikiem;
         dolacz.Sciezka = zalacznik.string();
         const TTekstyUtf8 utf8{Temat, tresc};
-        PrzygotujWiadomosc(list, *this, konfig, glowna, dolacz, W1250(Niesione(tresc, KodowanieWindows1250)),
-                           &utf8);
+        PrzygotujWiadomosc(list, konfig, glowna, dolacz, W1250(Niesione(tresc, KodowanieWindows1250)), &utf8);
         UstawOdbiorcow(list, "Ola <ola@example.com>");
         list.ExtraHeaders.StoreValue("X-Mailer", "Listowiec");
         przewod.Sent.clear();

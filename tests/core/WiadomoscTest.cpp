@@ -1,6 +1,5 @@
 // Message assembly: the conversion for ISO-8859-2, the fields set on the
-// message, the attachment part, the program's own header lines and what the
-// SMTP client is handed.
+// message, the attachment part and the program's own header lines.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ TEST(ZamienNaIsoTest, NoControlByteGoesOutLabelledIso)
         EXPECT_FALSE(c >= 0x80 && c <= 0x9F) << std::hex << int(c);
 }
 
-class PrzygotujWiadomoscTest : public ::testing::Test, public TKlientPoczty {
+class PrzygotujWiadomoscTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -59,23 +58,12 @@ protected:
         konfig.OdAdres = "jan@example.com";
         konfig.Serwer = "smtp.example.com";
         konfig.Uzytkownik = "jan";
-        konfig.Haslo = "tajne";
         glowna.Temat = W1250("Zażółć");
     }
     void TearDown() override { UstawZrodloAdresuLokalnego({}); }
-    void Przygotuj(const std::string& tresc) { PrzygotujWiadomosc(list, *this, konfig, glowna, dolacz, tresc); }
-
-    void SetHost(const std::string& v) override { host = v; }
-    void SetUsername(const std::string& v) override { uzytkownik = v; }
-    void SetPassword(const std::string& v) override { haslo = v; }
-    void SetAuthenticationType(TAuthenticationType) override {}
-    void OpenLink(int) override {}
-    void SignIn() override {}
-    void DeliverMessage(TIdMessage&) override {}
-    void CloseLink() override {}
+    void Przygotuj(const std::string& tresc) { PrzygotujWiadomosc(list, konfig, glowna, dolacz, tresc); }
 
     bool lookupDziala = true;
-    std::string host, uzytkownik, haslo;
     TKonfigData konfig;
     TGlownaData glowna;
     TDolaczData dolacz;
@@ -108,7 +96,6 @@ TEST_F(PrzygotujWiadomoscTest, FillsTheMessage)
                   "X-Listowiec-AntySpam-Nadawca-IP: 192.0.2.7",
                   "X-Listowiec-AntySpam-SerwerPocztowy-Adres: smtp.example.com",
                   "X-Listowiec-AntySpam-SerwerPocztowy-Uzytkownik: jan"}));
-    EXPECT_EQ(host + "|" + uzytkownik + "|" + haslo, "smtp.example.com|jan|tajne");
 }
 
 TEST_F(PrzygotujWiadomoscTest, CharacterSetContentTypeAndPriority)
@@ -203,7 +190,7 @@ TEST_F(PrzygotujWiadomoscTest, Utf8KeepsEveryCharacter)
     konfig.DolaczajSygnature = true;
     konfig.Sygnatura = W1250("— Łucja");
     const TTekstyUtf8 utf8{"„Cześć” – 5 € ✓", "Zażółć ✓\r\n"};
-    PrzygotujWiadomosc(list, *this, konfig, glowna, dolacz, W1250("Zażółć ?\r\n"), &utf8);
+    PrzygotujWiadomosc(list, konfig, glowna, dolacz, W1250("Zażółć ?\r\n"), &utf8);
     EXPECT_EQ(list.ContentType, "text/plain; charset=UTF-8");
     EXPECT_EQ(list.Subject, utf8.Temat);
     EXPECT_EQ(list.From.Name, "Łucja Śmigła");
