@@ -144,6 +144,9 @@ inline constexpr const char* CzekanoKoniec =
 // Odpowiedź serwera dłuższa niż 1000 wierszy lub 64 KB
 inline constexpr const char* OdpowiedzZaDluga =
     "Odpowied\x9F serwera d\xB3u\xBFsza ni\xBF 1000 wierszy lub 64 KB";
+// Błąd protokołu: wiersz odpowiedzi serwera dłuższy niż 16 KB
+inline constexpr const char* WierszOdpowiedziZaDlugi =
+    "B\xB3\xB9" "d protoko\xB3u: wiersz odpowiedzi serwera d\xB3u\xBFszy ni\xBF 16 KB";
 // Serwer zamknął połączenie
 inline constexpr const char* SerwerZamknal =
     "Serwer zamkn\xB9\xB3 po\xB3\xB9" "czenie";

@@ -124,9 +124,10 @@ inline int32_t CodeNumber(const std::string& code)
     return AllDigits(digits) && digits.size() <= 9 ? std::stoi(digits) : 0;
 }
 
-// The plain reading: the lines (pieces of at most `limit` bytes where a line
-// with its CR is longer), the blank ones skipped, then grouped into replies.
-inline std::vector<Reply> Model(const std::string& bytes, int32_t limit, bool split, End& end)
+// The plain reading: the lines, the blank ones skipped, grouped into
+// replies; a line longer than `limit` bytes with its CR (0: no limit) ends
+// the reading, and a reply it would belong to is not read.
+inline std::vector<Reply> Model(const std::string& bytes, int32_t limit, End& end)
 {
     struct Line {
         std::string text;
@@ -135,21 +136,14 @@ inline std::vector<Reply> Model(const std::string& bytes, int32_t limit, bool sp
     std::vector<Line> lines;
     end = End::Closed;
     std::size_t at = 0;
-    bool stop = false;
-    while (!stop) {
+    while (true) {
         const std::size_t lf = bytes.find('\n', at);
-        std::size_t length = (lf == std::string::npos ? bytes.size() : lf) - at;
-        while (limit > 0 && length > static_cast<std::size_t>(limit)) {
-            if (!split) {
-                end = End::TooLong;
-                stop = true;
-                break;
-            }
-            lines.push_back({bytes.substr(at, static_cast<std::size_t>(limit)), at + static_cast<std::size_t>(limit)});
-            at += static_cast<std::size_t>(limit);
-            length -= static_cast<std::size_t>(limit);
+        const std::size_t length = (lf == std::string::npos ? bytes.size() : lf) - at;
+        if (limit > 0 && length > static_cast<std::size_t>(limit)) {
+            end = End::TooLong;
+            break;
         }
-        if (stop || lf == std::string::npos)
+        if (lf == std::string::npos)
             break;
         std::string line = bytes.substr(at, length);
         if (!line.empty() && line.back() == '\r')

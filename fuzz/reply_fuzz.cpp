@@ -1,10 +1,11 @@
 // Reply reader: ReadReply over whatever bytes a server might send, cut into
-// receive calls of any size, with the line limit splitting long lines or
-// raising. The replies read must be exactly those that a plain reading of the
-// byte stream gives (RFC 5321, section 4.2: lines ended by LF, a CR before it
-// dropped, blank lines skipped, "xyz-" continuing a reply until "xyz "), and
-// the reading must end with the peer's close or, with maException, with the
-// over-long line; never with anything else, never in a loop.
+// receive calls of any size, with a line limit and either setting of
+// MaxLineAction (a reply line is never split, whatever it says). The replies
+// read must be exactly those that a plain reading of the byte stream gives
+// (RFC 5321, section 4.2: lines ended by LF, a CR before it dropped, blank
+// lines skipped, "xyz-" continuing a reply until "xyz "), and the reading
+// must end with the peer's close or with the first over-long line, which
+// drops the connection; never with anything else, never in a loop.
 //
 // Input: [options] [receive size] then the bytes the server sends; after
 // them the server closes the connection.
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         limit = 1 + (options >> 3);
 
     End expectedEnd;
-    const std::vector<Reply> expected = Model(bytes, limit, split, expectedEnd);
+    const std::vector<Reply> expected = Model(bytes, limit, expectedEnd);
 
     FeedingIOHandler handler(bytes, chunk);  // outlives the connection, which drops it
     TIdTCPConnection connection;
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             end = End::Closed;
             break;
         } catch (const EIdReadLnMaxLineLengthExceeded&) {
+            LW_FUZZ_CHECK(!handler.IsActive());
             end = End::TooLong;
             break;
         }

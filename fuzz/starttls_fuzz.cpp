@@ -17,10 +17,11 @@
 //     that reply (RFC 3207 4.2).
 //
 // Input: [options] [receive size] [2 bytes: length] the server's bytes in
-// clear, then the server's bytes once encrypted. Options: bit 0 long lines
-// raise (else they are split, as the program has them), bit 1 a short line
-// limit (bits 5-7 its size), bits 2-3 how the clear bytes end (close, reset,
-// silence), bit 4 the handshake fails.
+// clear, then the server's bytes once encrypted. Options: bit 0 the client
+// is set to split long lines (which its reply reading must ignore: an
+// over-long reply line ends the connection), bit 1 a short line limit (bits
+// 5-7 its size), bits 2-3 how the clear bytes end (close, reset, silence),
+// bit 4 the handshake fails.
 
 #include <algorithm>
 #include <cstdint>
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The plain reading: greeting, EHLO (or HELO), the reply to STARTTLS.
     End modelEnd;
-    const std::vector<Reply> replies = Model(clear, limit, split, modelEnd);
+    const std::vector<Reply> replies = Model(clear, limit, modelEnd);
     std::vector<std::string> keywords;
     const bool opens = !replies.empty() && CodeNumber(replies[0].code) == 220 && Greeted(replies, 1, keywords);
     const bool offered = opens && CodeNumber(replies[1].code) == 250 && Has(keywords, "STARTTLS");
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string opened = handler.Sent;
     LW_FUZZ_CHECK(opened == Ehlo || opened == Ehlo + Helo);
 
-    const std::vector<Reply> secured = Model(encrypted, limit, split, modelEnd);
+    const std::vector<Reply> secured = Model(encrypted, limit, modelEnd);
     std::vector<std::string> securedKeywords;
     const bool securedGreets = Greeted(secured, 0, securedKeywords);
 

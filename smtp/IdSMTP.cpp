@@ -228,14 +228,19 @@ void TIdSMTP::DeliverMessage(TIdMessage& message)
     IssueCommand("DATA", int16_t(354));
     message.ExtraHeaders.StoreValue("X-Mailer", MailAgent);
     Expect(TSmtpWait::Block);
-    TransmitMessage(message, false);
-    // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the
-    // message. The text leaves completely before the wait for that reply
-    // starts, so that a failure from here on means the message may have
-    // been taken (the run then calls it in doubt) and one before it means
-    // it was not.
-    SendLine(".");
-    FlushOutput();
+    {
+        // The whole text has the limit from its first byte on, however
+        // slowly the server takes it.
+        TWaitDeadline deadline(*this, Timeouts.For(TSmtpWait::Block));
+        TransmitMessage(message, false);
+        // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the
+        // message. The text leaves completely before the wait for that reply
+        // starts, so that a failure from here on means the message may have
+        // been taken (the run then calls it in doubt) and one before it means
+        // it was not.
+        SendLine(".");
+        FlushOutput();
+    }
     Expect(TSmtpWait::Final);
     if (OnTextSent)
         OnTextSent();

@@ -69,7 +69,8 @@ public:
     std::string MailAgent;
     // Name given with EHLO/HELO; empty: this machine's host name.
     std::string HeloName;
-    // The limit of every wait (connect, each reply, each send of the text).
+    // The limit of every wait (the connect, each reply, the writing of each
+    // text), each from its start.
     TSmtpTimeouts Timeouts;
     // Called when the whole text and its "." are with the socket, before
     // the reply to "." is awaited: from then on the server may have the

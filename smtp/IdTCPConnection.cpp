@@ -27,6 +27,40 @@ TIdIOHandler& TIdTCPConnection::THandlerCall::Handler()
     return *FHandler;
 }
 
+TIdTCPConnection::TWaitDeadline::TWaitDeadline(TIdTCPConnection& connection, int32_t ms)
+    : FConnection(connection), FSaved(connection.FDeadline)
+{
+    if (ms > 0)
+        Narrow(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+}
+
+TIdTCPConnection::TWaitDeadline::TWaitDeadline(TIdTCPConnection& connection, TNow)
+    : FConnection(connection), FSaved(connection.FDeadline)
+{
+    Narrow(std::chrono::steady_clock::now());
+}
+
+TIdTCPConnection::TWaitDeadline::~TWaitDeadline()
+{
+    FConnection.FDeadline = FSaved;
+}
+
+void TIdTCPConnection::TWaitDeadline::Narrow(std::chrono::steady_clock::time_point end)
+{
+    if (!FConnection.FDeadline || end < *FConnection.FDeadline)
+        FConnection.FDeadline = end;
+}
+
+int32_t TIdTCPConnection::WithinDeadline(int32_t ms) const
+{
+    if (!FDeadline)
+        return ms;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*FDeadline - std::chrono::steady_clock::now()).count();
+    const int32_t capped = left <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
+    return ms < 0 ? capped : std::min(ms, capped);
+}
+
 TIdTCPConnection::TIdTCPConnection()
 {
     InputQueue.OnConsumed = [this](TIdSimpleBuffer&, int32_t count) { AdvanceWork(wmRead, count); };
@@ -171,6 +205,7 @@ int32_t TIdTCPConnection::FillInput(bool raiseIfClosed, int32_t timeout, bool ra
     FlushOutput();
     if (timeout == -1)
         timeout = ReadTimeout == 0 ? -2 : ReadTimeout;
+    timeout = WithinDeadline(timeout);
     CheckClosed(raiseIfClosed, false);
     if (!IsOpen()) {
         if (raiseIfClosed)
@@ -221,6 +256,12 @@ int32_t TIdTCPConnection::FillInput(bool raiseIfClosed, int32_t timeout, bool ra
 std::string TIdTCPConnection::ReceiveLine(const std::string& terminator, int32_t timeout,
                                           int32_t maxLength)
 {
+    return CutLine(terminator, timeout, maxLength, MaxLineAction);
+}
+
+std::string TIdTCPConnection::CutLine(const std::string& terminator, int32_t timeout, int32_t maxLength,
+                                      TIdMaxLineAction action)
+{
     FlushOutput();
     if (maxLength < 0)
         maxLength = MaxLineLength;
@@ -242,7 +283,7 @@ std::string TIdTCPConnection::ReceiveLine(const std::string& terminator, int32_t
             scanned = size;
         }
         if (maxLength != 0 && ((pos > 0 && pos - 1 > limit) || (pos == 0 && scanned > limit))) {
-            if (MaxLineAction == maException)
+            if (action == maException)
                 throw EIdReadLnMaxLineLengthExceeded();
             LastLineSplit = true;
             return InputQueue.TakeText(maxLength);
@@ -329,10 +370,15 @@ void TIdTCPConnection::SendNow(const char* data, std::size_t length)
     std::size_t done = 0;
     while (done < length) {
         const int32_t chunk = static_cast<int32_t>(std::min<std::size_t>(length - done, INT32_MAX));
+        // Each send may wait WriteTimeout for room, and none past the deadline.
+        const int32_t limit = WithinDeadline(WriteTimeout > 0 ? WriteTimeout : -2);
+        if (limit == 0)
+            FailSendTimedOut();
+        const int32_t applied = std::max(limit, 0);
         THandlerCall call(*this);
-        if (FAppliedWriteTimeout != WriteTimeout) {
-            call.Handler().SetSendTimeout(WriteTimeout);
-            FAppliedWriteTimeout = WriteTimeout;
+        if (FAppliedWriteTimeout != applied) {
+            call.Handler().SetSendTimeout(applied);
+            FAppliedWriteTimeout = applied;
         }
         const int32_t n = call.Handler().SendFrom(data + done, chunk);
         // Read before the pump and the drop, which may change it.
@@ -341,6 +387,8 @@ void TIdTCPConnection::SendNow(const char* data, std::size_t length)
         PeerClosed = (n == 0);
         CheckClosed(true, false);
         if (n < 0) {
+            if (error == Id_WSAETIMEDOUT)
+                FailSendTimedOut();
             if (error == Id_WSAESHUTDOWN || error == Id_WSAECONNABORTED || error == Id_WSAECONNRESET)
                 DropSocket();
             TIdStack::RaiseSocketError(error);
@@ -349,6 +397,23 @@ void TIdTCPConnection::SendNow(const char* data, std::size_t length)
             throw EIdConnClosedGracefully();
         done += static_cast<std::size_t>(n);
     }
+}
+
+void TIdTCPConnection::FailSendTimedOut()
+{
+    // Part of the bytes may have gone: the stream ends at a byte nobody
+    // knows, and whatever followed (QUIT) would be read as more of the text,
+    // or wait as long again for room. What the server said before it stopped
+    // taking bytes is kept for whoever reads on (the replies to the earlier
+    // commands of a pipelined write): one look, no wait.
+    try {
+        TWaitDeadline now(*this, TWaitDeadline::Now);
+        FillInput(false, -2, false);
+    } catch (const std::exception&) {
+        // Nothing there to keep; the time-out is what is reported.
+    }
+    DropSocket();
+    TIdStack::RaiseSocketError(Id_WSAETIMEDOUT);
 }
 
 std::string TIdTCPConnection::ReceiveNonBlankLine(int32_t maxTries)
@@ -361,14 +426,30 @@ std::string TIdTCPConnection::ReceiveNonBlankLine(int32_t maxTries)
 
 void TIdTCPConnection::ReadReply()
 {
-    // ReceiveLine sends the gathered output before it waits.
+    // The limit is the reply's (RFC 5321 4.5.3.2), however its bytes trickle in.
+    TWaitDeadline deadline(*this, ReadTimeout);
+    // One line, never a piece of one: the rest of a line cut at the limit
+    // would be read as the reply to the next command, and a reply is
+    // complete only at its last line (RFC 5321 4.2.1). A server past the
+    // limit is out of step for good, so the connection ends there, and what
+    // was read of the line goes with it. (CutLine sends the gathered output
+    // before it waits.)
+    auto whole = [&] {
+        try {
+            return CutLine("\n", -1, MaxLineLength, maException);
+        } catch (const EIdReadLnMaxLineLengthExceeded&) {
+            InputQueue.Clear();
+            DropSocket();
+            throw;
+        }
+    };
     std::vector<std::string> lines;
     std::size_t bytes = 0;
     // Blank lines count as well: a server could send nothing else.
     auto next = [&] {
         std::string line;
         do {
-            line = ReceiveLine();
+            line = whole();
             bytes += line.size() + 2;   // its line end too: endless empty lines count
             if (bytes > static_cast<std::size_t>(std::max<int32_t>(MaxReplyBytes, 0)))
                 throw EReplyTooLong();

@@ -20,10 +20,19 @@
 // A write on a connection that is not open still fails at once; a send
 // failure on gathered bytes surfaces at the flush that meets it. Pending
 // bytes are discarded when the socket is dropped.
+//
+// Deadlines. A limit bounds a whole wait from its start, however the bytes
+// trickle in: a reply (ReadReply) has ReadTimeout from its first byte awaited
+// to its last line, and whatever runs under a TWaitDeadline (the text of a
+// message) ends by that deadline, every wait for input and every send
+// included. A server that sent a byte a second would otherwise hold a
+// per-read limit off for ever.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +48,8 @@ LW_DECLARE_EXCEPTION(EIdSilentException, EIdException, "")
 LW_DECLARE_EXCEPTION(EIdConnClosedGracefully, EIdSilentException, "Connection Closed Gracefully.")
 LW_DECLARE_EXCEPTION(EIdNotConnected, EIdTCPConnectionError, "Not Connected")
 LW_DECLARE_EXCEPTION(EIdReadTimeout, EIdException, "Read Timeout")
+// A line longer than MaxLineLength. From ReadReply it ends the connection:
+// the rest of the line cannot be read as a reply of its own.
 LW_DECLARE_EXCEPTION(EIdReadLnMaxLineLengthExceeded, EIdException, "Max line length exceeded.")
 // A reply longer than MaxReplyLines lines or MaxReplyBytes bytes: a server
 // that never ends its reply is a protocol error, not a reason to keep
@@ -54,7 +65,8 @@ public:
     int32_t ReplyCode;
 };
 
-// What ReceiveLine does with a line longer than the limit.
+// What ReceiveLine does with a line longer than the limit. A reply line is
+// never split (see ReadReply).
 enum TIdMaxLineAction { maException, maSplit };
 
 // The codes a command accepts; the empty set accepts every code. Write
@@ -76,7 +88,7 @@ public:
     std::function<void(TIdTCPConnection& sender)> OnDisconnected;
     bool LastLineSplit = false;      // the last ReceiveLine returned a piece of a longer line
     bool LastLineTimedOut = false;   // the last ReceiveLine ended by a time-out without raising
-    int32_t ReadTimeout = 0;         // ms per wait for input; 0: no limit
+    int32_t ReadTimeout = 0;         // ms per wait for input (for a whole reply); 0: no limit
     int32_t RecvBufferSize = 32768;  // most bytes one receive call takes
     TIdSimpleBuffer ChunkBuffer;     // filled by one receive call
     int32_t SendBufferSize = 32768;  // kept for the settings; not read on the send path
@@ -135,10 +147,35 @@ public:
     std::size_t PendingOutput() const { return FOutput.size(); }
     // The first line that is not blank after trimming, within maxTries lines.
     std::string ReceiveNonBlankLine(int32_t maxTries);
-    // Reads one (possibly multi-line) reply into LastReply.
+    // Reads one (possibly multi-line) reply into LastReply, within
+    // ReadTimeout from the start (EIdReadTimeout). A line longer than
+    // MaxLineLength, whatever MaxLineAction says, drops the socket and
+    // raises EIdReadLnMaxLineLengthExceeded, having read at most that much
+    // and one receive more of it.
     void ReadReply();
     // code -1: any code; otherwise only that code.
     int16_t IssueCommand(const std::string& command, int16_t code);
+
+    // While it lives, every wait of the connection for input or for the
+    // peer to take bytes ends by its deadline; one that runs out raises as
+    // that wait's own limit does (EIdReadTimeout, or a send failing with
+    // 10060). Deadlines nest: the earlier one holds.
+    class TWaitDeadline {
+    public:
+        // Ends ms from now; ms <= 0 sets none of its own.
+        TWaitDeadline(TIdTCPConnection& connection, int32_t ms);
+        // Ends now: only input that has already arrived is taken.
+        enum TNow { Now };
+        TWaitDeadline(TIdTCPConnection& connection, TNow);
+        ~TWaitDeadline();
+        TWaitDeadline(const TWaitDeadline&) = delete;
+        TWaitDeadline& operator=(const TWaitDeadline&) = delete;
+
+    private:
+        void Narrow(std::chrono::steady_clock::time_point end);
+        TIdTCPConnection& FConnection;
+        std::optional<std::chrono::steady_clock::time_point> FSaved;
+    };
 
 protected:
     // Held around every call into the handler that may pump. The pump runs
@@ -159,7 +196,15 @@ protected:
     };
 
 private:
+    // ReceiveLine's work, with what to do about an over-long line given.
+    std::string CutLine(const std::string& terminator, int32_t timeout, int32_t maxLength,
+                        TIdMaxLineAction action);
+    // A wait of ms (-2: none) cut to the deadline; -2 when neither limits it.
+    int32_t WithinDeadline(int32_t ms) const;
     void SendNow(const char* data, std::size_t length);
+    // A send ran out of time: drops the socket (taking what input has come)
+    // and raises the time-out (10060).
+    [[noreturn]] void FailSendTimedOut();
     void ReleaseOwnedHandler();
 
     TIdIOHandler* FIOHandler = nullptr;
@@ -168,4 +213,5 @@ private:
     int FHandlerCalls = 0;
     std::string FOutput;
     int32_t FAppliedWriteTimeout = -1; // what the handler was last told; -1: not yet
+    std::optional<std::chrono::steady_clock::time_point> FDeadline; // see TWaitDeadline
 };

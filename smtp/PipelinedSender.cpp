@@ -5,6 +5,7 @@
 
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
+#include "smtp/IdStack.h"
 #include "smtp/MessageData.h"
 
 namespace {
@@ -62,6 +63,8 @@ void TPipelinedSender::Start()
     FFailure.clear();
     FCause = nullptr;
     FCauseWait = TSmtpWait::None;
+    FCauseText.clear();
+    FCauseKept = false;
     FFlights.clear();
     FAwaited.clear();
     FBatchBytes = 0;
@@ -211,6 +214,8 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
     const uint64_t serial = f.serial;
 
     try {
+        // The write has the text's limit from its first byte on.
+        TIdTCPConnection::TWaitDeadline deadline(FSmtp, FSmtp.Timeouts.For(TSmtpWait::Block));
         // The previous message's text and "." open this write (RFC 2920 3.1).
         if (textWaits)
             WriteText(FFlights[FFlights.size() - 2]);
@@ -239,9 +244,7 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         // Submit or Finish, so that other connections can write meanwhile.
         FSmtp.FlushOutput();
     } catch (const std::exception& e) {
-        FCause = std::current_exception();
-        FCauseWait = TSmtpWait::Block;
-        WriteFailed(e.what());
+        WriteFailed(e);
     }
     Collect(done);
     return done;
@@ -255,12 +258,11 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Flush()
             ReadRound();
         if (FState == TState::Open && !FFlights.empty() && FFlights.back().textWaits) {
             try {
+                TIdTCPConnection::TWaitDeadline deadline(FSmtp, FSmtp.Timeouts.For(TSmtpWait::Block));
                 WriteText(FFlights.back());
                 FSmtp.FlushOutput();
             } catch (const std::exception& e) {
-                FCause = std::current_exception();
-                FCauseWait = TSmtpWait::Block;
-                WriteFailed(e.what());
+                WriteFailed(e);
             }
         }
     }
@@ -293,12 +295,21 @@ void TPipelinedSender::WriteText(TFlight& f)
     FSmtp.SendLine(".");
 }
 
-void TPipelinedSender::WriteFailed(const std::string& failure)
+void TPipelinedSender::WriteFailed(const std::exception& e)
 {
+    FCause = std::current_exception();
+    FCauseWait = TSmtpWait::Block;
+    FCauseText = e.what();
+    // A write that ran out of time ended the connection (the server stopped
+    // taking bytes): the replies that had come still decide what they can,
+    // and the time-out stays the cause of the rest, not the end of the
+    // stream it led to.
+    const auto* socket = dynamic_cast<const EIdSocketError*>(&e);
+    FCauseKept = socket != nullptr && socket->SocketErrorCode == Id_WSAETIMEDOUT;
     // The server may have said why (a 421 before it closed): its replies so
     // far decide what they can; the failure covers the rest.
     if (ReadRound())
-        Break(TState::Lost, failure);
+        Break(TState::Lost, FCauseText);
 }
 
 TPipelinedSender::TFlight& TPipelinedSender::FlightOf(uint64_t serial)
@@ -321,9 +332,12 @@ TSmtpWait TPipelinedSender::WaitFor(TCommand command)
 
 void TPipelinedSender::Lose(const std::exception& e)
 {
-    FCause = std::current_exception();
-    FCauseWait = FSmtp.Waiting();
-    Break(TState::Lost, e.what());
+    if (!FCauseKept) {
+        FCause = std::current_exception();
+        FCauseWait = FSmtp.Waiting();
+        FCauseText = e.what();
+    }
+    Break(TState::Lost, FCauseText);
 }
 
 void TPipelinedSender::TextLeaves(const TFlight& flight)

@@ -35,6 +35,13 @@
 // yet reported is "in doubt" when its text went out and "deferred" when it
 // did not, never credited with another message's reply.
 //
+// Each reply has its command's limit from the start of its wait, and each
+// write that carries a text the text's limit from its first byte (see
+// TSmtpTimeouts). A write that runs out of time ends the connection; its
+// time-out is then the cause of every outcome the replies read by then leave
+// open. A reply line longer than the connection's limit ends it too (see
+// TIdTCPConnection::ReadReply): the connection is lost, never read on.
+//
 // After a 421, a lost connection or a protocol error the sender takes
 // nothing more (Submit reports the message deferred at once) until Start()
 // is called on a new connection. The server in DATA mode waits for the text
@@ -136,8 +143,9 @@ private:
                     const std::string& text);
     // Writes the flight's text (or a lone ".") that waited for 354.
     void WriteText(TFlight& flight);
-    // A write failed: the replies already there decide what they can.
-    void WriteFailed(const std::string& failure);
+    // A write failed with the exception being handled: the replies already
+    // there decide what they can.
+    void WriteFailed(const std::exception& e);
     // Reads replies until none is due; false when the sender broke.
     bool ReadRound();
     bool TakeReply(const TAwaited& awaited, int32_t code, const std::string& text);
@@ -156,6 +164,8 @@ private:
     std::string FFailure;
     std::exception_ptr FCause;          // what broke, for outcomes no reply decided
     TSmtpWait FCauseWait = TSmtpWait::None;
+    std::string FCauseText;
+    bool FCauseKept = false;            // a later failure does not replace the cause
     bool FPipelining = false;
     bool FChunking = false;
     std::deque<TFlight> FFlights;

@@ -405,14 +405,18 @@ int32_t TPolaczenieTLS::SendFrom(const void* buffer, int32_t length)
 {
     if (!Szyfrowane())
         return TIdIOHandlerSocket::SendFrom(buffer, length);
-    // The send limit bounds each wait for room, as SO_SNDTIMEO does each
-    // blocking send of the plain socket.
+    // The send limit bounds the whole send, as SO_SNDTIMEO does a blocking
+    // send of the plain socket.
     return Przenies(true, const_cast<void*>(buffer), length, FLimitWysylania > 0 ? FLimitWysylania : -2);
 }
 
 int32_t TPolaczenieTLS::Przenies(bool zapis, void* buffer, int32_t length, int32_t limit)
 {
     FOstatniBlad = 0;
+    // One limit for the whole call, however many waits OpenSSL asks for: a
+    // server that takes a few bytes now and then must not stretch it.
+    const bool bezLimitu = limit < 0;
+    const auto koniec = Zegar::now() + std::chrono::milliseconds(bezLimitu ? 0 : limit);
     while (true) {
         ERR_clear_error();
         errno = 0;
@@ -423,7 +427,7 @@ int32_t TPolaczenieTLS::Przenies(bool zapis, void* buffer, int32_t length, int32
         switch (blad) {
         case SSL_ERROR_WANT_READ:
         case SSL_ERROR_WANT_WRITE:
-            if (!CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, limit)) {
+            if (!CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, Pozostalo(koniec, bezLimitu))) {
                 FOstatniBlad = Id_WSAETIMEDOUT;
                 return -1;
             }

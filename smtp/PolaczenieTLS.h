@@ -64,7 +64,7 @@ private:
     // where the plain handler would; false on a time-out.
     bool CzekajNaGniazdo(bool doZapisu, int32_t ms);
     // SSL_read (or SSL_write) until it moves data, waiting for the socket as
-    // OpenSSL asks, each wait at most limit ms (-2: none).
+    // OpenSSL asks, all the waits together at most limit ms (-2: none).
     int32_t Przenies(bool zapis, void* buffer, int32_t length, int32_t limit);
     bool CzekajNaZapis(int32_t ms);
     void Zwolnij();

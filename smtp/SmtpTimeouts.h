@@ -1,8 +1,11 @@
 #pragma once
 // How long the SMTP client waits for each thing it waits for. The defaults
-// are the ones RFC 5321 4.5.3.2 recommends; a connect gets 30 s. Cap, when
-// above zero, bounds every one of them, so that no single wait lasts longer
-// (the user's "limit czasu", and the tests' way of shortening them).
+// are the ones RFC 5321 4.5.3.2 recommends; a connect gets 30 s. Each limit
+// counts from the start of its wait, however the bytes trickle in: a reply
+// from its first byte awaited to its last line, the text of a message from
+// its first byte written to its ".". Cap, when above zero, bounds every one
+// of them, so that no single wait lasts longer (the user's "limit czasu",
+// and the tests' way of shortening them).
 
 #include <cstdint>
 
@@ -18,7 +21,7 @@ enum class TSmtpWait {
     Mail,      // the reply to MAIL FROM (4.5.3.2.2)
     Rcpt,      // the reply to RCPT TO (4.5.3.2.3)
     Data,      // the 354 to DATA (4.5.3.2.4)
-    Block,     // the server taking a block of the message text (4.5.3.2.5)
+    Block,     // the server taking the message text (4.5.3.2.5)
     Final,     // the reply to the "." that ends the text (4.5.3.2.6)
     StartTls   // the reply to STARTTLS and the handshake after it (RFC 3207)
 };

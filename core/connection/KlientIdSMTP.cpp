@@ -25,7 +25,6 @@ void UstawPoczteProgramu(TIdSMTP& smtp, int port)
     smtp.Port = port;
     smtp.SetAuthenticationType(atNone);
     smtp.MailAgent = "Listowiec";
-    smtp.MaxLineAction = maSplit;
 }
 
 TKlientIdSMTP::TKlientIdSMTP(TIdSMTP& smtp) : smtp(smtp), nadawca(smtp)

@@ -13,8 +13,8 @@
 class TIdSMTP;
 
 // How every front end sets up its client before the first run: Port 25 (or
-// the given one), no sign-in until the run asks for it, "Listowiec" as the
-// X-Mailer line, and long lines split rather than refused.
+// the given one), no sign-in until the run asks for it, and "Listowiec" as
+// the X-Mailer line.
 void UstawPoczteProgramu(TIdSMTP& smtp, int port = 25);
 
 class TKlientIdSMTP final : public TKlientPoczty {

@@ -97,6 +97,8 @@ TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_
                 + CoOczekiwano(TSmtpWait::Connect));
     } catch (const EReplyTooLong&) {
         zerwane(Komunikat::OdpowiedzZaDluga);
+    } catch (const EIdReadLnMaxLineLengthExceeded&) {
+        zerwane(Komunikat::WierszOdpowiedziZaDlugi);
     } catch (const EIdConnClosedGracefully&) {
         zerwane(Komunikat::SerwerZamknal);
     } catch (const EIdSocketError& e) {

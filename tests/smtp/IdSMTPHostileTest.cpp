@@ -112,20 +112,16 @@ const std::vector<Case> Cases = {
       "RAW1: 250 ok\r\n", "C: MAIL FROM:<ala@example.com>", "S1: 250 ok", "C: RCPT TO:<ola@example.com>",
       "S1: 251 fwd", "C: DATA", "S1: 354 go", "UNTIL: .", "S1: 250 ok", "C: QUIT"},
      Step::Deliver, Outcome::Fine, 0, true, true},
-    // A continuation line of 60,000 characters comes back in pieces under
-    // maSplit; the reply still ends at its "250 " line. (Past 64 KB a whole
-    // reply is refused as too long.)
-    {"LongContinuationLineSplit",
-     {"S: 220 hi", "C: EHLO klient", "S: 250-" + Long.substr(0, 60000), "S: 250 AUTH LOGIN", "C: RSET", "S: 250 ok",
-      "C: MAIL FROM:<ala@example.com>", "S: 250 ok", "C: RCPT TO:<ola@example.com>", "S: 250 ok", "C: DATA",
-      "S: 354 go", "UNTIL: .", "S: 250 ok", "C: QUIT"},
-     Step::Deliver, Outcome::Fine, 0, true, true},
-    // A single reply line that long: its first piece is the reply, the rest
-    // is read as the replies to EHLO and HELO (code 0), so HELO is refused.
-    {"LongGreetingSplit", {"S: 220 " + Long, "C: EHLO klient", "C: HELO klient", "C: QUIT"}, Step::Open,
-     Outcome::ReplyError, 0, false, true},
-    {"LongGreetingWithoutSplit", {"S: 220 " + Long, "C: QUIT"}, Step::Open, Outcome::LineTooLong, 0, false,
-     true, maException},
+    // A reply line past the line limit is never cut in pieces (whatever
+    // MaxLineAction says): the rest would be read as the replies to the
+    // commands after it. The connection ends there, without QUIT: nothing
+    // after that line can be read in step.
+    {"LongContinuationLine",
+     {"S: 220 hi", "C: EHLO klient", "S: 250-" + Long.substr(0, 60000), "S: 250 AUTH LOGIN"}, Step::Open,
+     Outcome::LineTooLong, 0, false, false},
+    {"LongGreeting", {"S: 220 " + Long}, Step::Open, Outcome::LineTooLong, 0, false, false},
+    {"LongGreetingWithoutSplit", {"S: 220 " + Long}, Step::Open, Outcome::LineTooLong, 0, false, false,
+     maException},
     {"NoReplyAtAll", {"RAW: HTTP/1.1 400 Bad Request\r\n\r\n", "C: QUIT"}, Step::Open, Outcome::ReplyError, 0,
      false, true},
     {"BinaryGreeting", {std::string("RAW: \x01\x02\xff\xfe\x00x", 11) + "\r\n", "C: QUIT"}, Step::Open,

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "smtp/IdStack.h"
 #include "smtp/IdTCPConnection.h"
 #include "support/RecordingIOHandler.h"
 
@@ -110,6 +114,111 @@ TEST(IdTCPConnection, LineEndsAndLongLines)
     EXPECT_THROW(w.connection.ReceiveLine(), EIdReadLnMaxLineLengthExceeded);
 }
 
+// RFC 5321 4.2.1: a reply is complete only at its last line, so a reply
+// line past the limit is never cut in pieces (the rest would be read as the
+// reply to the next command): the connection ends there, having taken at
+// most the limit and one receive of it, however long the line goes on.
+TEST(IdTCPConnection, ReplyLinePastTheLimitEndsTheConnection)
+{
+    const std::string tenMegabytes(10 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        std::string input;
+        TIdMaxLineAction action;
+        int replies;   // read whole before the long line
+    } cases[] = {
+        {"greeting, split set", "220 " + tenMegabytes + "\r\n", maSplit, 0},
+        {"greeting, exception set", "220 " + tenMegabytes, maException, 0},
+        {"second reply, a continuation line", "250 ok\r\n250-" + std::string(20000, 'y') + "\r\n250 end\r\n",
+         maSplit, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wired w;
+        w.connection.MaxLineAction = c.action;
+        w.wire.Feed(c.input);
+        w.wire.Feed("250 after it\r\n");
+        for (int i = 0; i < c.replies; ++i)
+            EXPECT_NO_THROW(w.connection.ReadReply());
+        EXPECT_THROW(w.connection.ReadReply(), EIdReadLnMaxLineLengthExceeded);
+        EXPECT_FALSE(w.connection.IsOpen());
+        EXPECT_EQ(w.connection.InputQueue.Size(), 0);
+        EXPECT_LE(w.wire.Delivered, std::size_t(6 + 7 * c.replies) + 16384 + 32768);
+        EXPECT_THROW(w.connection.ReadReply(), EIdConnClosedGracefully);
+        EXPECT_THROW(w.connection.SendLine("QUIT"), EIdConnClosedGracefully);
+    }
+}
+
+namespace {
+
+// A peer that is never silent for long: it hands out one byte of an endless
+// multi-line reply, or takes one byte, every Pace ms. Waits shorter than
+// that run out.
+class Trickling : public TIdIOHandler {
+public:
+    static constexpr int32_t Pace = 20;
+    bool WaitReadable(int32_t ms) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms >= 0 ? std::min(ms, Pace) : Pace));
+        return ms < 0 || ms >= Pace;
+    }
+    int32_t ReceiveInto(void* buffer, int32_t) override
+    {
+        static const std::string reply = "250-more\r\n";
+        *static_cast<char*>(buffer) = reply[FAt++ % reply.size()];
+        return 1;
+    }
+    int32_t SendFrom(const void*, int32_t) override
+    {
+        const bool roomInTime = FSendLimit == 0 || FSendLimit >= Pace;
+        std::this_thread::sleep_for(std::chrono::milliseconds(roomInTime ? Pace : FSendLimit));
+        return roomInTime ? 1 : -1;
+    }
+    void SetSendTimeout(int32_t ms) override { FSendLimit = ms; }
+    int32_t LastError() override { return Id_WSAETIMEDOUT; }
+
+private:
+    std::size_t FAt = 0;
+    int32_t FSendLimit = 0;
+};
+
+} // namespace
+
+// A limit bounds the whole wait from its start, not each read or send in
+// it: a peer that trickles would otherwise hold every per-read limit off.
+TEST(IdTCPConnection, TricklingPeerRunsIntoTheLimitFromTheStart)
+{
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    Trickling wire;
+    TIdTCPConnection connection;
+    connection.SetIOHandler(&wire);
+    wire.Activate();
+    connection.ReadTimeout = 150;
+    auto start = Clock::now();
+    EXPECT_THROW(connection.ReadReply(), EIdReadTimeout);
+    EXPECT_GE(ms(start), 140);
+    EXPECT_LT(ms(start), 1000);
+
+    // Each send has room within its own limit; the text's deadline still ends
+    // the write, and the connection with it.
+    connection.WriteTimeout = 100;
+    start = Clock::now();
+    try {
+        TIdTCPConnection::TWaitDeadline deadline(connection, 150);
+        connection.SendText(std::string(1000, 't'));
+        connection.FlushOutput();
+        FAIL() << "no exception";
+    } catch (const EIdSocketError& e) {
+        EXPECT_EQ(e.SocketErrorCode, Id_WSAETIMEDOUT);
+    }
+    EXPECT_GE(ms(start), 140);
+    EXPECT_LT(ms(start), 1000);
+    EXPECT_FALSE(connection.IsOpen());
+}
+
 TEST(IdTCPConnection, PeerCloseAfterCompleteAndPartialLines)
 {
     for (const std::string& tail : {std::string(), std::string("25")}) {
@@ -160,7 +269,9 @@ TEST(IdTCPConnection, SocketFailures)
         Wired w;
         w.connection.ReadTimeout = 50;
         EXPECT_THROW(w.connection.ReadReply(), EIdReadTimeout);
-        EXPECT_EQ(w.wire.LastWaitMs, 50);
+        // What is left of the reply's 50 ms when the wait starts.
+        EXPECT_LE(w.wire.LastWaitMs, 50);
+        EXPECT_GT(w.wire.LastWaitMs, 0);
         EXPECT_EQ(w.connection.ReceiveLine("\n", 20), "");
         EXPECT_TRUE(w.connection.LastLineTimedOut);
     }

@@ -44,6 +44,7 @@ void RecordingIOHandler::RunServerSteps()
             Feed(step.text);
             break;
         case ScriptStep::SendSlowly:
+        case ScriptStep::Trickle:
             FeedBytewise(step.text);
             break;
         case ScriptStep::Close:
@@ -113,6 +114,7 @@ int32_t RecordingIOHandler::ReceiveInto(void* buffer, int32_t length)
     chunk.bytes.erase(0, n);
     if (chunk.bytes.empty())
         FInput.pop_front();
+    Delivered += n;
     return static_cast<int32_t>(n);
 }
 

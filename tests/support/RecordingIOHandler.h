@@ -8,7 +8,8 @@
 // script (Script.h syntax) can drive it like a server: the "S:" lines before
 // the first "C:" are fed at once, and each client line that matches the next
 // "C:"/"UNTIL:" step releases the steps after it. CLOSE feeds the peer's
-// close, RESET a 10054 receive failure; SLEEP is ignored.
+// close, RESET a 10054 receive failure; SLEEP is ignored, and TRICKLE feeds
+// its bytes one per chunk, as S1 does.
 //
 //   RecordingIOHandler wire({"S: 220 hi", "C: NOOP", "S: 250 ok"});
 //   connection.SetIOHandler(&wire); wire.Activate();
@@ -38,6 +39,7 @@ public:
     void FeedError(int32_t code);
 
     std::string Sent;                      // every byte accepted
+    std::size_t Delivered = 0;             // every byte handed to the connection
     std::vector<std::string> SendCalls;    // what each SendFrom call accepted
     std::vector<std::string> Mismatches;
     int32_t MaxAccept = 0;   // > 0: each SendFrom accepts at most this many bytes

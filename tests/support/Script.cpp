@@ -35,6 +35,11 @@ std::vector<ScriptStep> ParseScript(const std::vector<std::string>& lines)
         } else if (TakePrefix(line, "RAW1:", rest)) {
             step.kind = ScriptStep::SendSlowly;
             step.text = rest;
+        } else if (TakePrefix(line, "TRICKLE", rest) && rest.find(':') != std::string::npos) {
+            step.kind = ScriptStep::Trickle;
+            step.ms = std::stoi(rest.substr(0, rest.find(':')));
+            TakePrefix(rest.substr(rest.find(':')), ":", step.text);
+            step.text += "\r\n";
         } else if (TakePrefix(line, "C:", rest)) {
             step.kind = ScriptStep::Expect;
             step.text = rest;

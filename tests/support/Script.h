@@ -8,6 +8,8 @@
 //   "S1: text"     the same bytes, one byte per TCP segment
 //   "RAW: bytes"   server sends the bytes exactly (no CR LF added)
 //   "RAW1: bytes"  the same, one byte per segment
+//   "TRICKLE ms: text"  server sends text + CR LF one byte every ms (a
+//                  server that keeps a limit per read from ever running out)
 //   "C: text"      server reads one client line (CR LF / LF removed) and
 //                  compares; a text ending in "*" compares only what is
 //                  before the "*" ("C: *" takes any line)
@@ -24,10 +26,10 @@
 #include <vector>
 
 struct ScriptStep {
-    enum Kind { Send, SendSlowly, Expect, Until, Sleep, Close, Reset };
+    enum Kind { Send, SendSlowly, Trickle, Expect, Until, Sleep, Close, Reset };
     Kind kind = Send;
     std::string text; // bytes to send (CR LF included) or line to compare
-    int ms = 0;
+    int ms = 0;         // Sleep: the pause; Trickle: the pause after each byte
     std::string source; // the script line, for messages
 };
 

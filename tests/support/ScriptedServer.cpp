@@ -1,15 +1,20 @@
 #include "support/ScriptedServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <openssl/ssl.h>
 
 namespace {
 
@@ -30,11 +35,15 @@ uint16_t BoundPort(int fd)
     return ntohs(address.sin_port);
 }
 
-int ListenOnLoopback(int backlog, uint16_t& port)
+int ListenOnLoopback(int backlog, uint16_t& port, int receiveBuffer = 0)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         throw std::runtime_error("socket failed");
+    // Set before listen(): the accepted connection inherits it, and the
+    // window it offers is sized by it from the start.
+    if (receiveBuffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     const sockaddr_in address = Loopback(0);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(fd, backlog) != 0) {
@@ -48,9 +57,14 @@ int ListenOnLoopback(int backlog, uint16_t& port)
 } // namespace
 
 ScriptedServer::ScriptedServer(const std::vector<std::string>& script, int readTimeoutMs)
-    : FSteps(ParseScript(script)), FReadTimeoutMs(readTimeoutMs)
+    : ScriptedServer(script, ScriptedServerOptions{.readTimeoutMs = readTimeoutMs})
 {
-    FListen = ListenOnLoopback(1, FPort);
+}
+
+ScriptedServer::ScriptedServer(const std::vector<std::string>& script, const ScriptedServerOptions& options)
+    : FSteps(ParseScript(script)), FOptions(options), FReadTimeoutMs(options.readTimeoutMs)
+{
+    FListen = ListenOnLoopback(1, FPort, options.receiveBuffer);
     if (pipe2(FWake, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     FThread = std::thread([this] { Run(); });
@@ -107,14 +121,25 @@ bool ScriptedServer::WaitInput(int timeoutMs)
     return rc > 0 && entries[1].revents == 0 && entries[0].revents != 0;
 }
 
+bool ScriptedServer::Pause(int ms)
+{
+    pollfd wake{FWake[0], POLLIN, 0};
+    int rc;
+    do {
+        rc = poll(&wake, 1, ms);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
 // Waits for and receives more client bytes, recording them; false on close,
 // stop or time-out.
 bool ScriptedServer::ReceiveMore()
 {
-    if (!WaitInput(FReadTimeoutMs))
+    // Over TLS a record may already be decrypted and waiting.
+    if (!(FSsl && SSL_pending(FSsl) > 0) && !WaitInput(FReadTimeoutMs))
         return false;
     char buffer[65536];
-    const ssize_t n = recv(FConn, buffer, sizeof buffer, 0);
+    const ssize_t n = FSsl ? SSL_read(FSsl, buffer, sizeof buffer) : recv(FConn, buffer, sizeof buffer, 0);
     if (n <= 0)
         return false;
     FPending.append(buffer, static_cast<std::size_t>(n));
@@ -132,23 +157,28 @@ bool ScriptedServer::ReadLine(std::string& line)
     return true;
 }
 
-void ScriptedServer::SendAll(const std::string& bytes, bool slowly)
+int ScriptedServer::SendSome(const char* bytes, std::size_t length)
+{
+    if (FSsl)
+        return SSL_write(FSsl, bytes, static_cast<int>(std::min<std::size_t>(length, 1 << 30)));
+    return static_cast<int>(send(FConn, bytes, length, MSG_NOSIGNAL));
+}
+
+void ScriptedServer::SendAll(const std::string& bytes, bool slowly, int pauseMs)
 {
     if (slowly) {
         // One byte per segment: Nagle off and a pause, so the client really
         // receives the reply in pieces.
         const int on = 1;
         setsockopt(FConn, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        for (char c : bytes) {
-            if (send(FConn, &c, 1, MSG_NOSIGNAL) != 1)
+        for (char c : bytes)
+            if (SendSome(&c, 1) != 1 || !Pause(pauseMs))
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
         return;
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = send(FConn, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const int n = SendSome(bytes.data() + done, bytes.size() - done);
         if (n <= 0)
             return;
         done += static_cast<std::size_t>(n);
@@ -157,6 +187,13 @@ void ScriptedServer::SendAll(const std::string& bytes, bool slowly)
 
 void ScriptedServer::Run()
 {
+    // OpenSSL writes with write(): to a client that has gone, that raises
+    // SIGPIPE in the writing thread. Blocked here, the write fails instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
     pollfd entries[2] = {{FListen, POLLIN, 0}, {FWake[0], POLLIN, 0}};
     while (poll(entries, 2, -1) < 0 && errno == EINTR) {
     }
@@ -164,6 +201,42 @@ void ScriptedServer::Run()
         FFinished = true;
         return;
     }
+    if (!FOptions.certificate.empty()) {
+        FContext = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_chain_file(FContext, FOptions.certificate.c_str());
+        SSL_CTX_use_PrivateKey_file(FContext, FOptions.key.c_str(), SSL_FILETYPE_PEM);
+        FSsl = SSL_new(FContext);
+        SSL_set_fd(FSsl, FConn);
+        // A client that never starts the handshake must not hold the thread.
+        const timeval limit{FReadTimeoutMs / 1000, (FReadTimeoutMs % 1000) * 1000};
+        setsockopt(FConn, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        const bool secured = SSL_accept(FSsl) == 1;
+        const timeval none{};
+        setsockopt(FConn, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+        if (!secured)
+            Mismatch("TLS handshake failed");
+    }
+    Follow();
+    // Record whatever else the client sends until it closes.
+    if (FConn >= 0) {
+        while (ReceiveMore()) {
+        }
+    }
+    if (FSsl)
+        SSL_free(FSsl);
+    if (FContext)
+        SSL_CTX_free(FContext);
+    FSsl = nullptr;
+    FContext = nullptr;
+    if (FConn >= 0) {
+        close(FConn);
+        FConn = -1;
+    }
+    FFinished = true;
+}
+
+void ScriptedServer::Follow()
+{
     bool closed = false;
     for (const ScriptStep& step : FSteps) {
         if (closed) {
@@ -175,6 +248,9 @@ void ScriptedServer::Run()
         case ScriptStep::Send:
         case ScriptStep::SendSlowly:
             SendAll(step.text, step.kind == ScriptStep::SendSlowly);
+            break;
+        case ScriptStep::Trickle:
+            SendAll(step.text, true, step.ms);
             break;
         case ScriptStep::Expect:
             if (!ReadLine(line)) {
@@ -194,9 +270,12 @@ void ScriptedServer::Run()
             } while (line != step.text);
             break;
         case ScriptStep::Sleep:
-            std::this_thread::sleep_for(std::chrono::milliseconds(step.ms));
+            if (!Pause(step.ms))
+                return;
             break;
         case ScriptStep::Close:
+            if (FSsl)
+                SSL_shutdown(FSsl);
             shutdown(FConn, SHUT_WR);
             closed = true;
             break;
@@ -210,14 +289,6 @@ void ScriptedServer::Run()
         }
         }
     }
-    // Record whatever else the client sends until it closes.
-    if (FConn >= 0) {
-        while (ReceiveMore()) {
-        }
-        close(FConn);
-        FConn = -1;
-    }
-    FFinished = true;
 }
 
 FullListener::FullListener()

@@ -11,7 +11,12 @@
 //
 // A read that sees nothing for ReadTimeoutMs, or the client's close, ends the
 // script with a mismatch. The destructor stops the thread and closes the
-// sockets, so a test that fails half-way does not hang.
+// sockets (a pause or a trickle under way included), so a test that fails
+// half-way does not hang.
+//
+// With a certificate and its key in the options the server speaks TLS from
+// the first byte (RFC 8314 implicit TLS): the script is what goes through
+// the encrypted connection, each "S1:"/"TRICKLE" byte a record of its own.
 
 #include <atomic>
 #include <cstdint>
@@ -22,9 +27,22 @@
 
 #include "support/Script.h"
 
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+
+struct ScriptedServerOptions {
+    int readTimeoutMs = 5000;
+    std::string certificate;  // PEM files; both set: implicit TLS
+    std::string key;
+    // > 0: the connection's receive buffer (SO_RCVBUF), so that a server
+    // that stops reading is full after a few kilobytes, not megabytes.
+    int receiveBuffer = 0;
+};
+
 class ScriptedServer {
 public:
     explicit ScriptedServer(const std::vector<std::string>& script, int readTimeoutMs = 5000);
+    ScriptedServer(const std::vector<std::string>& script, const ScriptedServerOptions& options);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -40,14 +58,22 @@ public:
 
 private:
     void Run();
+    void Follow();
     bool ReadLine(std::string& line);
     bool ReceiveMore();
     bool WaitInput(int timeoutMs);
-    void SendAll(const std::string& bytes, bool slowly);
+    // Sleeps ms unless told to stop; false when told.
+    bool Pause(int ms);
+    // Every byte at once, or one per segment with pauseMs after each.
+    void SendAll(const std::string& bytes, bool slowly, int pauseMs = 1);
+    int SendSome(const char* bytes, std::size_t length);
     void Mismatch(const std::string& text);
 
     std::vector<ScriptStep> FSteps;
+    ScriptedServerOptions FOptions;
     int FReadTimeoutMs;
+    SSL_CTX* FContext = nullptr;
+    SSL* FSsl = nullptr;
     int FListen = -1;
     int FConn = -1;
     int FWake[2] = {-1, -1};
