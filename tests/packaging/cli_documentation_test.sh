@@ -35,6 +35,19 @@ compare() {
 compare packaging/man/listowiec-cli.1.in "$(man_options "$source/packaging/man/listowiec-cli.1.in" OPTIONS)"
 compare packaging/man/pl/listowiec-cli.1.in "$(man_options "$source/packaging/man/pl/listowiec-cli.1.in" OPCJE)"
 
+# What --timeout means is said in the same words in --help and in the Polish
+# page: the help's text up to its parenthesis opens the page's entry.
+help_timeout=$("$cli" --help | awk '
+    /^  --timeout / { on = 1; sub(/^  --timeout [A-Z]+ +/, ""); print; next }
+    on && /^      / { print; next }
+    { on = 0 }' | tr '\n' ' ' | tr -s ' ' | sed 's/ *(.*//')
+page_timeout=$(awk '
+    index($0, ".BI \\-\\-timeout") == 1 { on = 1; next }
+    on && /^\.TP/ { exit }
+    on && !/^\./ { print }' "$source/packaging/man/pl/listowiec-cli.1.in" | tr '\n' ' ' | tr -s ' ')
+[[ -n $help_timeout && ${page_timeout,,} == "${help_timeout,,}"* ]] ||
+    fail "--help says of --timeout \"$help_timeout\", packaging/man/pl/listowiec-cli.1.in \"$page_timeout\""
+
 # What the completion offers after "listowiec-cli --".
 completed=$(bash --norc --noprofile -c '
     source "$1"
