@@ -6,11 +6,16 @@
 
 namespace {
 std::atomic<TIdAntiFreezeBase*> gCurrent{nullptr};
+thread_local TIdAntiFreezeBase* tOwn = nullptr;
 }
 
 TIdAntiFreezeBase* CurrentAntiFreeze()
 {
-    return gCurrent.load();
+    if (tOwn != nullptr)
+        return tOwn;
+    // Other threads must not even look at the registered pump's settings,
+    // which the main thread may be changing.
+    return IsMainThread() ? gCurrent.load() : nullptr;
 }
 
 TIdAntiFreezeBase::TIdAntiFreezeBase()
@@ -18,18 +23,22 @@ TIdAntiFreezeBase::TIdAntiFreezeBase()
     gCurrent = this;
 }
 
+TIdAntiFreezeBase::TIdAntiFreezeBase(ThisThreadOnly) : FThisThreadOnly(true)
+{
+    tOwn = this;
+}
+
 TIdAntiFreezeBase::~TIdAntiFreezeBase()
 {
-    gCurrent = nullptr;
+    if (!FThisThreadOnly)
+        gCurrent = nullptr;
+    else if (tOwn == this)
+        tOwn = nullptr;
 }
 
 bool TIdAntiFreezeBase::ShouldPump()
 {
-    // The main-thread test comes first: other threads must not even look at
-    // the pump's settings, which the main thread may be changing.
-    if (!IsMainThread())
-        return false;
-    TIdAntiFreezeBase* current = gCurrent.load();
+    const TIdAntiFreezeBase* current = CurrentAntiFreeze();
     return current != nullptr && current->Active;
 }
 
@@ -37,7 +46,7 @@ void TIdAntiFreezeBase::PumpIfDue(bool idle, bool force)
 {
     if (!ShouldPump())
         return;
-    TIdAntiFreezeBase* current = gCurrent.load();
+    TIdAntiFreezeBase* current = CurrentAntiFreeze();
     if (idle || !current->OnlyWhenIdle || force)
         current->PumpMessages();
 }

@@ -3,11 +3,38 @@
 #include <iterator>
 #include <utility>
 
+#include "core/connection/ZadaniaNaraz.h"
+
 namespace {
 
 void Dopisz(std::vector<TDeliveryOutcome>& do_, std::vector<TDeliveryOutcome>&& z)
 {
     do_.insert(do_.end(), std::make_move_iterator(z.begin()), std::make_move_iterator(z.end()));
+}
+
+// Connects, greets, secures and signs in one further connection; false
+// (and the connection closed again) when any of it fails.
+bool OtworzJedno(TKlientPoczty& p, bool logowanie, bool tls)
+{
+    try {
+        p.SetAuthenticationType(logowanie ? atLogin : atNone);
+        p.OpenLink(-1);
+        // No connection less secure than the run's own: where that one
+        // went over to TLS with STARTTLS (RFC 3207), so does this one,
+        // before anything else is sent; a failure leaves it out.
+        if (tls && !p.StanSzyfrowania().Szyfrowane)
+            p.StartTls();
+        if (logowanie)
+            p.SignIn();
+        return true;
+    } catch (...) {
+        // The server takes no more connections from us: fewer it is.
+        try {
+            p.CloseLink();
+        } catch (...) {
+        }
+        return false;
+    }
 }
 
 } // namespace
@@ -31,31 +58,29 @@ TPolaczenia::~TPolaczenia()
 
 int TPolaczenia::Otworz(int n, bool logowanie)
 {
+    // Made here, one after another: Kolejny reads the run's own client.
+    std::vector<std::unique_ptr<TKlientPoczty>> nowe;
     for (int i = 1; i < n; ++i) {
         std::unique_ptr<TKlientPoczty> p = glowny.Kolejny();
         if (!p)
             break;
         p->SetOnQueuedTextSent(poWyslaniu);
-        try {
-            p->SetAuthenticationType(logowanie ? atLogin : atNone);
-            p->OpenLink(-1);
-            // No connection less secure than the run's own: where that one
-            // went over to TLS with STARTTLS (RFC 3207), so does this one,
-            // before anything else is sent; a failure leaves it out.
-            if (glowny.StanSzyfrowania().Szyfrowane && !p->StanSzyfrowania().Szyfrowane)
-                p->StartTls();
-            if (logowanie)
-                p->SignIn();
-        } catch (...) {
-            // The server takes no more connections from us: fewer it is.
-            try {
-                p->CloseLink();
-            } catch (...) {
-            }
-            break;
-        }
-        dodatkowe.push_back(std::move(p));
+        nowe.push_back(std::move(p));
     }
+    // Each waits on the server for a few round trips (connect, greeting,
+    // EHLO, TLS, sign-in): all of them at once, each client on a thread of
+    // its own, cost what one does. A client shares nothing with another.
+    const bool tls = glowny.StanSzyfrowania().Szyfrowane;
+    std::vector<char> otwarte(nowe.size(), 0);
+    std::vector<std::function<void()>> zadania;
+    for (std::size_t i = 0; i < nowe.size(); ++i)
+        zadania.push_back([&, i] { otwarte[i] = OtworzJedno(*nowe[i], logowanie, tls); });
+    WykonajNaraz(zadania);
+    // In the order they were made, whichever was ready first, so that the
+    // connections take their turns alike in every run.
+    for (std::size_t i = 0; i < nowe.size(); ++i)
+        if (otwarte[i])
+            dodatkowe.push_back(std::move(nowe[i]));
     return Liczba();
 }
 

@@ -25,8 +25,11 @@ public:
     TPolaczenia(const TPolaczenia&) = delete;
     TPolaczenia& operator=(const TPolaczenia&) = delete;
 
-    // Opens up to n - 1 more connections (signing each in when logowanie);
-    // returns how many connections there are now, the run's own included.
+    // Opens up to n - 1 more connections (signing each in when logowanie),
+    // all at once (see WykonajNaraz: the calling thread pumps meanwhile, and
+    // a stop cuts them short); returns how many connections there are now,
+    // the run's own included. Those that opened keep the order they were
+    // made in, whichever was ready first.
     int Otworz(int n, bool logowanie);
     // The next connection in turn that still works takes the message.
     std::vector<TDeliveryOutcome> Zlec(TIdMessage& message, uint64_t numer);

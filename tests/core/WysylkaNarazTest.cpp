@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     void SetAuthenticationType(TAuthenticationType) override {}
     void OpenLink(int) override
     {
+        // The further connections open at once, each on a thread of its own.
+        static std::mutex blokada;
+        std::lock_guard<std::mutex> g(blokada);
         if (serwer.polaczen >= serwer.maksPolaczen)
             throw EIdException("421 too many connections");
         nr = serwer.polaczen++;

@@ -27,6 +27,14 @@ public:
     std::function<void()> action; // what a window handler does meanwhile
 };
 
+// A pump of the thread that makes it, as work on a thread of its own has.
+class ThreadPump : public TIdAntiFreezeBase {
+public:
+    ThreadPump() : TIdAntiFreezeBase(ThisThreadOnly{}) { IdleTimeOut = 100; }
+    void PumpMessages() override { ++calls; }
+    int calls = 0;
+};
+
 void Open(TIdTCPClient& client, const ScriptedServer& server)
 {
     client.Host = "127.0.0.1";
@@ -81,6 +89,31 @@ TEST(IdAntiFreeze, NoPumpWhileDataKeepsArrivingOrOffTheMainThread)
         worker.join();
         EXPECT_EQ(pump.calls, 0);
     }
+}
+
+TEST(IdAntiFreeze, AThreadsOwnPumpServesThatThreadAlone)
+{
+    CountingPump window(100);
+    ScriptedServer server({"SLEEP: 450", "S: 250 late"});
+    int own = -1;
+    bool goneAfterwards = false;
+    std::thread worker([&] {
+        TIdTCPClient client;
+        {
+            ThreadPump pump;
+            Open(client, server);
+            pump.calls = 0;
+            client.AwaitReply({250});
+            own = pump.calls;
+        }
+        goneAfterwards = CurrentAntiFreeze() == nullptr;
+    });
+    worker.join();
+    EXPECT_GE(own, 3);
+    EXPECT_LE(own, 5);
+    EXPECT_EQ(window.calls, 0);
+    EXPECT_EQ(CurrentAntiFreeze(), &window);
+    EXPECT_TRUE(goneAfterwards);
 }
 
 TEST(IdAntiFreeze, LimitedWaitsAndConnectsAreSliced)
