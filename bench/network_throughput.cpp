@@ -1,8 +1,10 @@
 // Messages per second to a distant server: this program's client as it
 // always talked (one command, one reply: TIdSMTP::DeliverMessage), the same
-// client pipelined (TPipelinedSender) on one connection and on several at
-// once, and Python's smtplib beside them in the same run, all sending the
-// same message of about 1 KB to one recipient each.
+// client pipelined (TPipelinedSender) on one connection, and on several at
+// once as a run has them (TPolaczenia: the run's own connection, then the
+// further ones opened together), and Python's smtplib beside them in the
+// same run, all sending the same message of about 1 KB to one recipient
+// each. Every time counts from the first connect to the last close.
 //
 //   network_throughput --port P [--count 100] [--runs 3] [--connections 4]
 //                      [--label TEXT] [--python /usr/bin/python3 --script bench/smtplib_client.py]
@@ -17,12 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "coders/IdGlobal.h"
+#include "core/connection/KlientIdSMTP.h"
+#include "core/connection/Polaczenia.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 #include "smtp/MessageData.h"
@@ -79,39 +82,60 @@ double RunOneByOne(int port, int count)
     return count / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double RunPipelined(int port, int count, int connections, bool* chunking)
+double RunPipelined(int port, int count, bool* chunking)
 {
     TIdMessage message;
     FillMessage(message);
-    std::vector<std::unique_ptr<TIdSMTP>> clients;
-    std::vector<std::unique_ptr<TPipelinedSender>> senders;
+    TIdSMTP smtp;
+    Configure(smtp, port);
+    TPipelinedSender sender(smtp);
     int sent = 0;
     auto tally = [&](const std::vector<TDeliveryOutcome>& done) {
         for (const TDeliveryOutcome& o : done)
             sent += o.AllSent();
     };
     const auto start = Clock::now();
-    for (int c = 0; c < connections; ++c) {
-        clients.push_back(std::make_unique<TIdSMTP>());
-        Configure(*clients.back(), port);
-        clients.back()->OpenLink();
-        senders.push_back(std::make_unique<TPipelinedSender>(*clients.back()));
-        senders.back()->Start();
-        *chunking = senders.back()->Chunking();
-    }
-    // Round robin: while one connection's replies travel, the others write.
+    smtp.OpenLink();
+    sender.Start();
+    *chunking = sender.Chunking();
     for (int i = 0; i < count; ++i) {
         message.Recipients.SetAddressesText(Recipient(i));
-        tally(senders[static_cast<std::size_t>(i % connections)]->Submit(message, static_cast<uint64_t>(i)));
+        tally(sender.Submit(message, static_cast<uint64_t>(i)));
     }
-    for (auto& sender : senders)
-        tally(sender->Flush());
-    for (auto& sender : senders)
-        tally(sender->Finish());
-    for (auto& client : clients)
-        client->CloseLink();
+    tally(sender.Flush());
+    tally(sender.Finish());
+    smtp.CloseLink();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return sent == count ? count / seconds : 0;
+}
+
+// The connections a run opens when the settings ask for several: messages go
+// to them in turn, so that while one connection's replies travel, the
+// others write. 0 when fewer opened or any message was not confirmed.
+double RunPool(int port, int count, int connections)
+{
+    TIdMessage message;
+    FillMessage(message);
+    TIdSMTP smtp;
+    Configure(smtp, port);
+    TKlientIdSMTP client(smtp);
+    int sent = 0;
+    auto tally = [&](const std::vector<TDeliveryOutcome>& done) {
+        for (const TDeliveryOutcome& o : done)
+            sent += o.AllSent();
+    };
+    const auto start = Clock::now();
+    client.OpenLink();
+    TPolaczenia pool(client);
+    const bool all = pool.Otworz(connections, false) == connections;
+    for (int i = 0; i < count; ++i) {
+        message.Recipients.SetAddressesText(Recipient(i));
+        tally(pool.Zlec(message, static_cast<uint64_t>(i)));
+    }
+    tally(pool.Zamknij());
+    client.CloseLink();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return all && sent == count ? count / seconds : 0;
 }
 
 double RunPython(const std::string& python, const std::string& script, int port, int count,
@@ -175,8 +199,8 @@ int main(int argc, char** argv)
     bool chunking = false;
     try {
         for (int r = 1; r <= runs; ++r) {
-            const double run[] = {RunOneByOne(port, count), RunPipelined(port, count, 1, &chunking),
-                                  RunPipelined(port, count, connections, &chunking),
+            const double run[] = {RunOneByOne(port, count), RunPipelined(port, count, &chunking),
+                                  RunPool(port, count, connections),
                                   python.empty() ? 0 : RunPython(python, script, port, count, path)};
             for (std::size_t c = 0; c < names.size(); ++c) {
                 if (run[c] > 0)
