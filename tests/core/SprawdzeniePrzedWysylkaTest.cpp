@@ -113,7 +113,7 @@ TEST(SprawdzeniePrzedWysylka, EveryFileGetsTheRunsMessage)
             dolacz.Sciezka = p.zalacznik(katalog.Sciezka());
         }
         const TSprawdzeniePrzedWysylka wynik = SprawdzPrzedWysylka(konfig, dolacz);
-        EXPECT_EQ(wynik.Blad, p.blad);
+        EXPECT_STREQ(wynik.Blad, p.blad);
         EXPECT_EQ(wynik.Lista, p.bajty);
     }
 }
