@@ -3,7 +3,7 @@
 # Listowiec needs. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libssl-dev
-          libsecret-1-dev qt6-translations-l10n ccache)
+          libsecret-1-dev qt6-translations-l10n ccache lld)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
              python3-cryptography openssl clang libclang-rt-14-dev
