@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         w.widok.tresc += "Przebieg " + std::to_string(r) + "\r\n";
         TWysylka wysylka(w.widok, klient, list, w.konfig, w.glowna, w.dolacz, w.katalog, w.katalog);
         const auto start = std::chrono::steady_clock::now();
-        wysylka.WyslijClick();
+        wysylka.Wyslij();
         const std::chrono::duration<double> czas = std::chrono::steady_clock::now() - start;
         tempa.push_back(opcje.count / czas.count());
         std::printf("run %d: %.0f msg/s\n", r + 1, tempa.back());

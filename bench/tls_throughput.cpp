@@ -246,7 +246,7 @@ int main(int argc, char** argv)
             const int przed = sink.Polaczenia();
             const double cpuPrzed = CzasProcesora();
             const auto start = std::chrono::steady_clock::now();
-            wysylka.WyslijClick();
+            wysylka.Wyslij();
             const std::chrono::duration<double> czas = std::chrono::steady_clock::now() - start;
             procesor[tryb].push_back(count / (CzasProcesora() - cpuPrzed));
             if (wysylka.Podsumowanie().Wyslano != std::size_t(count)) {

@@ -29,14 +29,6 @@ TWidokTerminala::~TWidokTerminala()
 
 void TWidokTerminala::DodajDoStatusu(const std::string& tekst, bool czas)
 {
-    // The run reports its failures only through these fixed lines.
-    // Refusing to send the password in clear is a failed sign-in as well.
-    for (const char* porazka : {Komunikat::NieUdaloSiePolaczyc, Komunikat::AutoryzacjaNieudana,
-                                Komunikat::HasloBezSzyfrowaniaOdmowa, Komunikat::WiadomoscNieWyslana,
-                                Komunikat::ListaNieodczytana})
-        if (tekst == porazka)
-            awaria = true;
-
     ZmazPasek();
     std::string linia = NaTerminal(LiniaStatusu(tekst, czas, CzasDlugi())) + "\n";
     std::fputs(linia.c_str(), stdout);
@@ -66,7 +58,6 @@ void TWidokTerminala::WlaczEdytory(bool wlaczone)
 
 void TWidokTerminala::PokazBlad(const std::string&, const std::string& tekst)
 {
-    bladSprawdzenia = true;
     // The check messages break their lines with LF CR, which the editor's
     // rules read as one break.
     std::string wiersze;
@@ -134,13 +125,6 @@ bool TWidokTerminala::ZapytajONiepewnych(const std::vector<std::string>& linie)
     std::fputs(tekst.c_str(), stderr);
     std::fflush(stderr);
     return NiepewnymPonownie;
-}
-
-int TWidokTerminala::KodWyjscia() const
-{
-    if (bladSprawdzenia)
-        return 2;
-    return awaria ? 1 : 0;
 }
 
 void TWidokTerminala::RysujPasek()

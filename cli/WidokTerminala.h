@@ -39,10 +39,6 @@ public:
     // installed at its usual place; otherwise stays silent.
     void OdtworzDzwiek(const std::string& sciezka) override;
 
-    // 0: the run reached its end; 1: the connection, the sign-in, a send or
-    // the reading of the recipients file failed; 2: a check failed.
-    int KodWyjscia() const;
-
     // A mailing that stopped before its end is taken up where it stopped
     // (said on standard error) unless Wszyscy; lines left in doubt are
     // listed there and sent again only when NiepewnymPonownie.
@@ -62,6 +58,4 @@ private:
     bool pasekWidoczny = false;
     int maksimum = -1;   // not known before the recipients file is read
     int pozycja = 0;
-    bool bladSprawdzenia = false;
-    bool awaria = false;
 };

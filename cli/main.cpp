@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int KodKoniec = 0;
+constexpr int KodAwarii = 1;
 constexpr int KodBledu = 2;
 
 // The run's stop request, for the signal handler; set while a run lasts.
@@ -142,6 +143,23 @@ int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const 
     }
     std::fflush(stdout);
     return kod;
+}
+
+// The exit status of a run: 2 when it was refused before anything was sent
+// (its settings or input), 1 when the machine, the network or the server
+// failed it or anyone did not get the message, 0 when everyone did.
+int KodWyniku(const TWynikWysylki& wynik)
+{
+    switch (wynik.Jak) {
+    case TZakonczenie::Sprawdzenie:
+        return KodBledu;
+    case TZakonczenie::Anulowana:
+        return KodKoniec;
+    case TZakonczenie::Gotowa:
+        return wynik.Podsumowanie.Niedostarczone() == 0 ? KodKoniec : KodAwarii;
+    default:
+        return KodAwarii;
+    }
 }
 
 // A refused file: the message, the path, and why (when the reason is new:
@@ -313,8 +331,9 @@ int main(int argc, char** argv)
     TPompaPrzerwania pompa(wysylka.Zatrzymanie());
     gZatrzymanie = &wysylka.Zatrzymanie();
     UstawSygnaly();
+    TWynikWysylki wynik;
     try {
-        wysylka.WyslijClick();
+        wynik = wysylka.Wyslij();
     } catch (const std::exception& e) {
         // Only the assembly raises (a sender address the parser rejects),
         // before anything was sent: a setting to correct, like a failed check.
@@ -322,5 +341,5 @@ int main(int argc, char** argv)
     }
     if (gSygnal != 0)
         return 128 + gSygnal;   // 130 after SIGINT, 143 after SIGTERM
-    return widok.KodWyjscia();
+    return KodWyniku(wynik);
 }

@@ -30,6 +30,10 @@ struct TRecipientOutcome {
     TSmtpWait Wait = TSmtpWait::None;
 };
 
+// A refusal by its class (RFC 5321 4.2.1): 4yz may succeed later, anything
+// else that is not the expected acceptance is final.
+TRecipientFate FateOfReply(int32_t code);
+
 struct TDeliveryOutcome {
     uint64_t Tag = 0; // the caller's number for the transaction
     std::vector<TRecipientOutcome> Recipients;
@@ -42,3 +46,13 @@ struct TDeliveryOutcome {
         return !Recipients.empty();
     }
 };
+
+// The outcome of one transaction sent command by command, which stops at its
+// first refusal: every recipient shares how it ended. failure is what the
+// transaction raised (nothing: the server took it with code and text);
+// wait, what the client was waiting for then. A refusal decides by its
+// class; anything else broke the connection, and leaves the message in doubt
+// only once the whole text was out and its reply awaited. A message without
+// recipients gets one entry with no address, so that how it ended is kept.
+TDeliveryOutcome TransactionOutcome(std::vector<std::string> addresses, uint64_t tag, std::exception_ptr failure,
+                                    TSmtpWait wait, int32_t code, const std::string& text);

@@ -43,13 +43,6 @@ std::string ReplyText(const TIdRFCReply& reply)
     return text;
 }
 
-// A refusal by its class (RFC 5321 4.2.1): 4yz may succeed later, anything
-// else that is not the expected acceptance is final, as it always was.
-TRecipientFate FateOf(int32_t code)
-{
-    return code / 100 == 4 ? TRecipientFate::Deferred : TRecipientFate::Refused;
-}
-
 } // namespace
 
 TPipelinedSender::TPipelinedSender(TIdSMTP& smtp) : FSmtp(smtp)
@@ -90,14 +83,6 @@ TDeliveryOutcome TPipelinedSender::Unsent(TIdMessage& message, uint64_t tag) con
 
 std::vector<TDeliveryOutcome> TPipelinedSender::SubmitOneByOne(TIdMessage& message, uint64_t tag)
 {
-    TDeliveryOutcome outcome = Unsent(message, tag);
-    auto all = [&](TRecipientFate fate, int32_t code, const std::string& text) {
-        for (TRecipientOutcome& r : outcome.Recipients) {
-            r.Fate = fate;
-            r.Code = code;
-            r.Text = text;
-        }
-    };
     // The client's own hook says when the text has left; the tag goes with it.
     struct TRestore {
         TIdSMTP& smtp;
@@ -110,29 +95,22 @@ std::vector<TDeliveryOutcome> TPipelinedSender::SubmitOneByOne(TIdMessage& messa
                 outer();
             OnTextSent(tag);
         };
+    std::exception_ptr failure;
     try {
         FSmtp.DeliverMessage(message);
-        all(TRecipientFate::Sent, FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply));
     } catch (const EIdProtocolReplyError& e) {
-        // The transaction stopped at the first refusal, as it always did;
-        // the refusal is every recipient's.
-        all(FateOf(e.ReplyCode), e.ReplyCode, e.what());
+        failure = std::current_exception();
         if (e.ReplyCode == 421) {
             FState = TState::Closed;
             FFailure = e.what();
         }
     } catch (const std::exception& e) {
-        // DATA's 354 is the last reply read once the text has begun.
-        const bool textBegun = FSmtp.LastReply.NumericCode() == 354;
+        failure = std::current_exception();
         FState = TState::Lost;
         FFailure = e.what();
-        all(textBegun ? TRecipientFate::InDoubt : TRecipientFate::Deferred, 0, FFailure);
-        for (TRecipientOutcome& r : outcome.Recipients) {
-            r.Cause = std::current_exception();
-            r.Wait = FSmtp.Waiting();
-        }
     }
-    return {std::move(outcome)};
+    return {TransactionOutcome(EnvelopeRecipients(message), tag, failure, FSmtp.Waiting(),
+                               FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply))};
 }
 
 std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint64_t tag)
@@ -160,7 +138,7 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         } catch (const EIdProtocolReplyError& e) {
             TDeliveryOutcome refused = Unsent(message, tag);
             for (TRecipientOutcome& r : refused.Recipients) {
-                r.Fate = FateOf(e.ReplyCode);
+                r.Fate = FateOfReply(e.ReplyCode);
                 r.Code = e.ReplyCode;
                 r.Text = e.what();
             }
@@ -447,7 +425,7 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
     case TCommand::Mail:
         if (code != 250) {
             f.mailRefused = true;
-            DecideOpen(f, false, FateOf(code), code, text);
+            DecideOpen(f, false, FateOfReply(code), code, text);
         }
         break;
     case TCommand::Rcpt:
@@ -458,7 +436,7 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
                 return outOfStep();
             f.accepted[awaited.recipient] = true;
         } else if (!f.decided[awaited.recipient]) {
-            Decide(f, awaited.recipient, FateOf(code), code, text);
+            Decide(f, awaited.recipient, FateOfReply(code), code, text);
         }
         break;
     case TCommand::Data:
@@ -469,7 +447,7 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
             f.loneDot = !anyAccepted;
         } else {
             // With no recipient accepted this refusal (503, 554) was expected.
-            DecideOpen(f, true, FateOf(code), code, text);
+            DecideOpen(f, true, FateOfReply(code), code, text);
             std::string().swap(f.text);
             f.done = true;
         }
@@ -477,7 +455,7 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
     case TCommand::EndOfData:
     case TCommand::Bdat:
         if (!f.loneDot)
-            DecideOpen(f, true, code == 250 ? TRecipientFate::Sent : FateOf(code), code, text);
+            DecideOpen(f, true, code == 250 ? TRecipientFate::Sent : FateOfReply(code), code, text);
         f.done = true;
         break;
     }

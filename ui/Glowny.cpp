@@ -361,7 +361,7 @@ void TGlowna::WyslijWiadomosc()
     Zamarzacz->Wznow();
     Zamarzacz->UstawZatrzymanie(&wysylka->Zatrzymanie());
     try {
-        wysylka->WyslijClick();
+        wysylka->Wyslij();
     } catch (...) {
         if (!zamykanieWTrakcie)
             throw;

@@ -3,40 +3,41 @@
 #include <exception>
 
 #include "message/IdMessage.h"
+#include "smtp/IdSMTP.h"
 #include "smtp/IdTCPConnection.h"
 
 std::vector<TDeliveryOutcome> TKlientPoczty::Zlec(TIdMessage& message, uint64_t numer)
 {
-    TDeliveryOutcome wynik;
-    wynik.Tag = numer;
+    std::vector<std::string> adresy;
     for (const TIdEMailAddressList* lista : {&message.Recipients, &message.CCList, &message.BccList})
         for (int i = 0; i < lista->Count(); ++i)
-            wynik.Recipients.push_back({(*lista)[i].Address, TRecipientFate::Sent, 250, "", nullptr, TSmtpWait::None});
-    auto wszyscy = [&](TRecipientFate los, int32_t kod, const std::string& tekst) {
-        for (TRecipientOutcome& r : wynik.Recipients) {
-            r.Fate = los;
-            r.Code = kod;
-            r.Text = tekst;
+            adresy.push_back((*lista)[i].Address);
+    // The run's record of a text that has left, with this message's number.
+    if (poWyslaniu)
+        SetOnTextSent([this, numer] { poWyslaniu(numer); });
+    struct TOdlacz {
+        TKlientPoczty& k;
+        bool byl;
+        ~TOdlacz()
+        {
+            if (byl)
+                k.SetOnTextSent({});
         }
-    };
+    } odlacz{*this, static_cast<bool>(poWyslaniu)};
+    std::exception_ptr blad;
     try {
         DeliverMessage(message);
+    } catch (const EIdSMTPLineBreakInArgument&) {
+        // Nothing was written: the message cannot be sent at all.
+        throw;
     } catch (const EIdProtocolReplyError& e) {
-        wszyscy(e.ReplyCode / 100 == 4 ? TRecipientFate::Deferred : TRecipientFate::Refused, e.ReplyCode,
-                e.what());
+        blad = std::current_exception();
         sprawny = e.ReplyCode != 421;
-    } catch (const std::exception& e) {
-        wszyscy(TRecipientFate::Deferred, 0, e.what());
-        for (TRecipientOutcome& r : wynik.Recipients) {
-            r.Cause = std::current_exception();
-            r.Wait = LastWait();
-            // Once the text is out, the server may have the message.
-            if (r.Wait == TSmtpWait::Final)
-                r.Fate = TRecipientFate::InDoubt;
-        }
+    } catch (...) {
+        blad = std::current_exception();
         sprawny = false;
     }
-    return {std::move(wynik)};
+    return {TransactionOutcome(std::move(adresy), numer, blad, LastWait(), 250, "")};
 }
 
 TWynikDostawy TKlientPoczty::OpiszWynik(const TDeliveryOutcome& wynik) const
@@ -51,7 +52,7 @@ TWynikDostawy TKlientPoczty::OpiszWynik(const TDeliveryOutcome& wynik) const
         else if (!pierwszy)
             pierwszy = &r;
     }
-    if (!pierwszy)   // a line without addresses
+    if (!pierwszy)   // a line without addresses that nothing was sent for
         return {TLos::Odrzucono, 0, "", false};
     TWynikDostawy w;
     if (pierwszy->Cause) {

@@ -119,7 +119,8 @@ public:
 
     // Called by the deliveries of Zlec with the message's number just before
     // its text goes out (see SetOnTextSent). An empty function removes it.
-    virtual void SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler) { (void)handler; }
+    // The base's Zlec passes it on through SetOnTextSent.
+    virtual void SetOnQueuedTextSent(std::function<void(uint64_t numer)> handler) { poWyslaniu = std::move(handler); }
 
     // A delivery's outcome as the fate of its recipient line: sent when every
     // address took it; otherwise the first address that did not, decided by
@@ -145,5 +146,10 @@ public:
     }
 
 protected:
+    // Cleared by the base's Zlec when a delivery broke the connection; an
+    // implementation that keeps that Zlec sets it again on OpenLink.
     bool sprawny = true;
+
+private:
+    std::function<void(uint64_t numer)> poWyslaniu;
 };

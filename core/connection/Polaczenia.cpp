@@ -39,6 +39,16 @@ bool OtworzJedno(TKlientPoczty& p, bool logowanie, bool tls)
 
 } // namespace
 
+bool TylkoZerwane(const TDeliveryOutcome& wynik)
+{
+    if (wynik.Recipients.empty())
+        return false;
+    for (const TRecipientOutcome& r : wynik.Recipients)
+        if (r.Fate != TRecipientFate::Deferred || (r.Code != 0 && r.Code != 421))
+            return false;
+    return true;
+}
+
 TPolaczenia::TPolaczenia(TKlientPoczty& glowny) : glowny(glowny)
 {
 }

@@ -17,6 +17,11 @@
 
 #include "core/connection/KlientPoczty.h"
 
+// Whether a delivery's outcome only says that its connection went away
+// before anything decided it: nothing refused it and no text is in doubt, so
+// another connection may take it.
+bool TylkoZerwane(const TDeliveryOutcome& wynik);
+
 class TPolaczenia {
 public:
     // glowny must outlive the object.

@@ -1,16 +1,14 @@
 #pragma once
 // core/run: the phases of a mailing run and its one loop over the recipients.
 //
-// The mailing run behind the send button: checks, one assembled message,
-// connect, optional AUTH LOGIN, one send per line of the recipients file,
-// the archive entry, disconnect and the end sound. Each step is a fixed
-// Polish status line in the window; a failure line is followed by the
-// reason in the server's own words. The first failure ends the run, unless
-// the settings say to pass over refused addresses; then "try later" is tried
-// again after growing pauses, reconnecting when the connection is gone. Every
+// The mailing run behind the send button, phase by phase: the checks, the
+// message, the resume question, the connection, the pass over the recipient
+// lines (TPrzebieg), and the end: the archive entry, the tally, disconnect
+// and the end sound. Each step is a fixed Polish status line in the window;
+// a failure line is followed by the reason in the server's own words. Every
 // line's fate goes to the results file beside the archive as soon as it is
 // known, and a run of the same mailing that stopped before its end can be
-// taken up where it stopped. An optional pace limit spaces the messages.
+// taken up where it stopped.
 
 #include <cstddef>
 #include <filesystem>
@@ -20,30 +18,22 @@
 #include <utility>
 #include <vector>
 
-#include "core/connection/KlientPoczty.h"
-#include "core/compose/ListyOsobiste.h"
-#include "core/recipients/Odbiorcy.h"
-#include "core/results/PlikWynikow.h"
-#include "core/settings/Ustawienia.h"
-#include "core/run/WidokWysylki.h"
-#include "core/connection/WynikDostawy.h"
-#include "core/run/Zatrzymanie.h"
 #include "core/Zegar.h"
+#include "core/compose/ListyOsobiste.h"
+#include "core/connection/KlientPoczty.h"
+#include "core/connection/LaczenieZSerwerem.h"
+#include "core/connection/WynikDostawy.h"
+#include "core/recipients/Odbiorcy.h"
+#include "core/run/Oczekiwanie.h"
+#include "core/run/Przebieg.h"
+#include "core/run/StatusWysylki.h"
+#include "core/run/WidokWysylki.h"
+#include "core/run/WynikWysylki.h"
+#include "core/run/Zatrzymanie.h"
+#include "core/settings/Ustawienia.h"
 
 class TIdMessage;
-class TOgranicznikTempa;
-
-// How the last run ended, for a front end's exit status.
-struct TPodsumowanie {
-    std::size_t Wyslano = 0;
-    std::size_t Odrzucono = 0;
-    std::size_t Odroczono = 0;
-    std::size_t Niepewne = 0;
-    std::size_t Pominieto = 0;     // blank or malformed lines passed over
-    bool Przerwano = false;        // stopped on request before the end
-    // Lines that did not get the message (refused, deferred, in doubt).
-    std::size_t Niedostarczone() const { return Odrzucono + Odroczono + Niepewne; }
-};
+class TZapisWynikow;
 
 class TWysylka {
 public:
@@ -56,12 +46,12 @@ public:
              const TKonfigData& konfig, const TGlownaData& glowna, const TDolaczData& dolacz,
              std::filesystem::path katalogProgramu, std::filesystem::path katalogArchiwum);
 
-    // Runs one mailing and returns when it has ended, in any of its ways.
-    // A call made while a run is in progress (from a window handler that ran
+    // Runs one mailing and returns when it has ended, in any of its ways. A
+    // call made while a run is in progress (from a window handler that ran
     // during a network wait) returns at once and does nothing. Only message
     // assembly may raise out of it (a sender address that cannot be parsed),
     // before anything has been disabled or connected.
-    void WyslijClick();
+    TWynikWysylki Wyslij();
 
     bool Trwa() const { return trwa; }
     // Asks the run in progress to stop after the message in flight. Safe
@@ -69,7 +59,11 @@ public:
     void Zatrzymaj() noexcept { zatrzymanie.Popros(); }
     TZatrzymanie& Zatrzymanie() { return zatrzymanie; }
     // The clock and sleep of every later run (tests); the system's by default.
-    void UstawZegar(TZegar& nowy) { zegar = &nowy; }
+    void UstawZegar(TZegar& nowy)
+    {
+        zegar = &nowy;
+        oczekiwanie.UstawZegar(nowy);
+    }
     const TPodsumowanie& Podsumowanie() const { return podsumowanie; }
     // The results file of the last run; empty when it wrote none.
     const std::filesystem::path& PlikWynikow() const { return sciezkaWynikow; }
@@ -80,68 +74,47 @@ public:
     bool RazNaAdres = false;
 
 private:
+    // What a run is built from, as the window held it at the start.
+    struct TStart {
+        TKonfigData Konfig;
+        TGlownaData Glowna;
+        std::string Tresc;
+        std::optional<TOdbiorcy> Tabela;          // read before sending (a personal mailing)
+        std::optional<std::string> BajtyListy;    // the recipients file, once read
+    };
+
     // The checks before anything is touched; false after showing a message.
     bool Sprawdz();
+    // A personal mailing's table and fields; false after showing a message.
+    bool PrzygotujOsobiste(TStart& start);
     // Connect and sign in: the one place that opens a usable connection.
     // False after its failure lines, with the connection closed again.
     bool Polacz();
-    // How the run goes on after a line's fate.
-    enum class TDalej {
-        Tak,          // with the next line
-        Zatrzymano,   // a stop was asked for: the closing lines and how to resume
-        Koniec        // the run ends here on a failure
-    };
-    // Sets the message up for line i (its index, for a personal mailing's
-    // own texts); the line's fate when there is nothing to send.
-    std::optional<TWynikDostawy> PrzygotujLinie(std::size_t i, const std::string& linia);
-    // One recipient line, start to end: its outcome as a value.
-    TWynikDostawy Dostarcz(std::size_t i, const std::string& linia);
-    // Line i from try number proba on: the pace, the delivery, its row in
-    // the results file, and the tries again on "try later" that the policy
-    // allows, reconnecting when the connection is gone. nieDotarto: stopped
-    // or cut off before the line was tried.
-    TWynikDostawy Probuj(std::size_t i, const std::string& linia, int proba, TOgranicznikTempa& tempo,
-                         bool& polaczony, bool& nieDotarto);
-    // The failure lines and when the next try comes.
-    void ZapowiedzPonowienie(const TWynikDostawy& wynik, std::chrono::seconds przerwa);
-    // Shows and counts the final fate of a line and says how the run goes on.
-    TDalej Rozstrzygnij(const TWynikDostawy& wynik);
-    // The lines with several deliveries under way at once (pipelined, or
-    // over several connections); "try later" is tried again after the pass.
-    TDalej WyslijNaraz(const std::vector<std::string>& odbiorcy, const std::set<std::size_t>& pomin,
-                       const std::vector<bool>& powtorzony, int polaczen, TOgranicznikTempa& tempo,
-                       bool& polaczony);
     // Whether an earlier run of this mailing stopped before its end, and
-    // what the user wants then: fills pomin with the lines not to send
-    // again. False when the user cancels.
-    // A personal mailing hands over the file and table it has read already;
-    // otherwise the file is read here, and an unreadable one is left for the
-    // run to report after connecting.
-    bool Wznow(const std::string& tresc, std::optional<std::string>& bajtyListy,
-               const std::optional<TOdbiorcy>& tabela, std::set<std::size_t>& pomin);
-    // Waits until doKiedy, handling input and flushing the results file;
-    // false as soon as a stop is requested.
-    bool Czekaj(TZegar::Chwila doKiedy);
-    // "14:35:07" for a moment that lies od from now.
-    std::string GodzinaZa(std::chrono::steady_clock::duration od);
-    // Opens the results file with the first row; false when there is none.
-    bool OtworzWyniki();
-    // Records the outcome of line nr (1-based) in the results file.
-    void Zapisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik);
-    void ZapiszWToku(std::size_t nr, const std::string& linia);
-    // The row of line i, passed over as an address already sent to.
-    void ZapiszPowtorzony(std::size_t i, const std::string& linia);
-    // The fixed line, then the reason in the server's words.
-    void Porazka(const char* linia, const TWynikDostawy& wynik);
-    void Status(const std::string& tekst);
+    // what the user wants then: the file lines not to send again. Nothing
+    // when the user cancels.
+    std::optional<std::set<std::size_t>> Wznow(TStart& start);
+    // The lines of the run from the recipients table (read now when it was
+    // not before); false after saying that the file could not be read.
+    bool Linie(TStart& start, std::set<std::size_t> pomin, TLinieWysylki& linie);
+    // The status lines before the first recipient: what a resume leaves out,
+    // the pace.
+    void ZapowiedzPrzebieg(const TLinieWysylki& linie);
+    // Sets the message up for entry i; the line's fate when there is nothing
+    // to send.
+    std::optional<TWynikDostawy> PrzygotujLinie(std::size_t i, const std::string& linia);
+    TZakonczenie Przebieg(const TLinieWysylki& linie);
+    // Connect, the pass, the end: the run once its results file is ready.
+    TZakonczenie Uruchom(TStart& start, std::set<std::size_t> pomin);
+    // The end of a run that reached its last line.
+    void Zakoncz(const TStart& start);
+    // The end of a run that did not. The tally and the results file come
+    // before the closing lines, which stay the last ones.
+    void Przerwij();
     // QUIT and close, with their status lines.
     void Rozlacz();
-    // Lets the front end handle input when the last time is long enough ago.
-    void ObsluzZdarzenia(bool teraz = false);
     // The tally of the run and where its results file is.
     void PokazWyniki();
-    // Appends this run's entry to Archiwum.txt; false when it cannot.
-    bool DopiszDoArchiwum(const std::string& temat, const std::string& tresc);
 
     TWidokWysylki& widok;
     TKlientPoczty& poczta;
@@ -153,24 +126,18 @@ private:
     std::filesystem::path katalogArchiwum;
     TZegar* zegar = &ZegarSystemowy();
     TZatrzymanie zatrzymanie;
+    TStatusWysylki status{widok};
+    TOczekiwanie oczekiwanie{widok, zatrzymanie};
     bool trwa = false;
-    bool czas = false;   // time stamps, as the run found the setting at its start
     std::string temat;   // this run's subject, for the results file's name
-    TPlikWynikow* wyniki = nullptr;   // this run's, while it lasts
+    TZapisWynikow* zapis = nullptr;   // this run's, while it lasts
     std::filesystem::path sciezkaWynikow;
-    std::string nazwaWynikow;         // its name, Windows-1250
-    std::string odcisk;               // this mailing's fingerprint, part of the name
-    bool bladWynikow = false;         // the results file could not be opened
-    // The file line each recipient of this run starts on: the results file
-    // and a later resume name recipients by it.
-    std::vector<std::size_t> numeryLinii;
+    std::string odcisk;               // this mailing's fingerprint, part of the results file's name
+    std::optional<std::filesystem::path> wznawiany;   // the results file a resumed mailing goes on with
     // Lines in doubt that the resumed run does not send again, by the user's
     // choice: recorded as passed over when it starts.
     std::vector<std::pair<std::size_t, std::string>> niepewneBezPonowienia;
-    std::size_t NrLinii(std::size_t i) const { return i < numeryLinii.size() ? numeryLinii[i] : i + 1; }
-    std::size_t biezacyNr = 0;        // the line whose message is on the way
-    const std::string* biezacaLinia = nullptr;
     TPodsumowanie podsumowanie;
+    TWynikLaczenia ostatniePolaczenie = TWynikLaczenia::Gotowe;
     std::optional<TListyOsobiste> osobiste;   // a personal mailing's texts, for this run
-    TZegar::Chwila ostatnieZdarzenia{};
 };

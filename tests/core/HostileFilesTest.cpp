@@ -79,7 +79,11 @@ public:
     void SetUsername(const std::string& v) override { wlasciwy.SetUsername(v); }
     void SetPassword(const std::string& v) override { wlasciwy.SetPassword(v); }
     void SetAuthenticationType(TAuthenticationType t) override { wlasciwy.SetAuthenticationType(t); }
-    void OpenLink(int t) override { wlasciwy.OpenLink(t); }
+    void OpenLink(int t) override
+    {
+        wlasciwy.OpenLink(t);
+        sprawny = true;
+    }
     void SignIn() override { wlasciwy.SignIn(); }
     void DeliverMessage(TIdMessage& m) override
     {
@@ -130,7 +134,7 @@ protected:
     void Uruchom(TKlientPoczty& klient)
     {
         TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
-        wysylka.WyslijClick();
+        wysylka.Wyslij();
         EXPECT_FALSE(wysylka.Trwa());
     }
     // A run that ended in order: disconnected, editors enabled again.

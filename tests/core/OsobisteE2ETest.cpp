@@ -83,7 +83,7 @@ protected:
     {
         smtp.Port = port;
         TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
-        wysylka.WyslijClick();
+        wysylka.Wyslij();
     }
 
     TKatalogTymczasowy tymczasowy{"lw-osobiste"};

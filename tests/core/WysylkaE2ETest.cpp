@@ -81,7 +81,7 @@ protected:
     {
         smtp.Port = port;
         TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
-        wysylka.WyslijClick();
+        wysylka.Wyslij();
         EXPECT_EQ(widok.Tylko({"blad"}), std::vector<std::string>{}) << "no error box during a run";
     }
     // The progress bar's calls in order.
@@ -171,13 +171,13 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
          {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana,
           W1250("Odpowiedź serwera: 550 5.1.1 Mailbox unavailable"), podsumowanie, rozlaczanie, rozlaczono},
-         {"pozycja 0", "maksimum 3", "pozycja 1"}, {{"a@example.com"}}},
+         {"pozycja 0", "maksimum 3", "pozycja 1", "pozycja 2"}, {{"a@example.com"}}},
         // No RCPT at all: the server refuses DATA.
         {"blank line", true, "pass", "a@example.com\r\n\r\nc@example.com\r\n",
          {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana,
           W1250("Odpowiedź serwera: 503 Error: need RCPT command"), podsumowanie, rozlaczanie, rozlaczono},
-         {"pozycja 0", "maksimum 3", "pozycja 1"}, {{"a@example.com"}}},
+         {"pozycja 0", "maksimum 3", "pozycja 1", "pozycja 2"}, {{"a@example.com"}}},
     };
     for (Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -274,7 +274,7 @@ TEST_F(WysylkaE2ETest, AThousandRecipientsSomeRefusedSomeDeferredEachGetsOneMess
     TZegarTestowy zegar;   // the pauses before a new try cost no time
     TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
     wysylka.UstawZegar(zegar);
-    wysylka.WyslijClick();
+    wysylka.Wyslij();
 
     std::map<std::string, int> ile;
     for (const StoredMessage& m : serwer.Messages(990, 60000))
@@ -285,7 +285,9 @@ TEST_F(WysylkaE2ETest, AThousandRecipientsSomeRefusedSomeDeferredEachGetsOneMess
         EXPECT_EQ(n, 1) << adres;
     for (const std::string& adres : odrzucani)
         EXPECT_EQ(ile.count(adres), 0u) << adres;
-    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30) * static_cast<int>(odkladani.size()));
+    // One pause for them all: each deferred line waits for its try while
+    // the others go on.
+    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30));
 
     const auto losy = TPlikWynikow::Wczytaj(wysylka.PlikWynikow());
     ASSERT_TRUE(losy);

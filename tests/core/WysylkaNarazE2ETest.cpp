@@ -85,7 +85,7 @@ TEST(WysylkaNarazE2E, FourConnectionsToEximEachRecipientOnce)
         UstawPoczteProgramu(smtp, serwer.Port());
         TKlientIdSMTP klient(smtp);
         TIdMessage list;
-        TWysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog).WyslijClick();
+        TWysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog).Wyslij();
 
         const std::string wyslana = W1250("Wiadomość została wysłana poprawnie");
         for (int i = 1; i <= Odbiorcow; ++i) {

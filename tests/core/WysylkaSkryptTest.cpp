@@ -52,7 +52,7 @@ protected:
         smtp.Port = port;
         const auto start = std::chrono::steady_clock::now();
         TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog);
-        wysylka.WyslijClick();
+        wysylka.Wyslij();
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     }
 

@@ -34,6 +34,7 @@ public:
     bool zamkniecieZawodzi = false;
     int wysylkaZawodziNr = 0;            // 1-based; 0: never
     std::map<int, std::pair<int, std::string>> odpowiedzi;   // delivery number: the server's refusal
+    std::map<std::string, std::pair<int, std::string>> odpowiedziDla;   // the first address: its every refusal
     TSmtpWait oczekiwanie = TSmtpWait::None;
     TSmtpWait LastWait() const override { return oczekiwanie; }
     std::function<void()> przyOtwarciu;
@@ -54,6 +55,7 @@ public:
             przyOtwarciu();
         if (otwarcieZawodzi)
             throw EIdException("Connection refused");
+        sprawny = true;
     }
     void SignIn() override
     {
@@ -72,6 +74,9 @@ public:
             przyWysylce(wyslano);
         if (wyslano == wysylkaZawodziNr)
             throw EIdException("554 refused");
+        if (auto o = odpowiedziDla.find(m.Recipients.Count() ? m.Recipients[0].Address : "");
+            o != odpowiedziDla.end())
+            throw EIdProtocolReplyError(o->second.first, o->second.second);
         if (auto o = odpowiedzi.find(wyslano); o != odpowiedzi.end()) {
             // Code 0: no answer to the final dot in time.
             if (o->second.first == 0) {
@@ -111,7 +116,7 @@ protected:
     void Uruchom()
     {
         wysylka.UstawZegar(zegar);
-        wysylka.WyslijClick();
+        wysylka.Wyslij();
     }
     // The deliveries of the last runs, in order.
     std::vector<std::string> Dostawy() const
@@ -257,9 +262,10 @@ TEST_F(WysylkaTest, SendFailureStopsAndKeepsProgress)
         oczekiwane.push_back(t);
     EXPECT_EQ(widok.status, oczekiwane);
     EXPECT_EQ(klient.wyslano, 2);
+    // The failed line has its fate too.
     EXPECT_EQ(widok.zdarzenia,
               (std::vector<std::string>{"pozycja 0", "wyczysc", "edytory-", "fokus", "maksimum 3",
-                                        "pozycja 1", "edytory+", "wyniki " + wysylka.PlikWynikow().string()}));
+                                        "pozycja 1", "pozycja 2", "edytory+", "wyniki " + wysylka.PlikWynikow().string()}));
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
 }
 
@@ -277,17 +283,19 @@ TEST_F(WysylkaTest, EmptyRecipientsFileStillArchivesAndPlays)
 
 TEST_F(WysylkaTest, RecipientLinesFollowTheLineRules)
 {
-    // Mixed line ends, a blank line in the middle (a message without
-    // recipients) and a final break without an extra line. (A zero byte
-    // refuses the file: HostileFilesTest.)
+    // Mixed line ends, a blank line in the middle (passed over) and a final
+    // break without an extra line. (A zero byte refuses the file:
+    // HostileFilesTest.)
     Lista("a@x.pl, b@x.pl\r\n\nc@x.pl\rd@x.pl\n");
+    konfig.PomijajOdrzucone = true;
     Uruchom();
-    EXPECT_EQ(klient.wyslano, 4);
-    std::vector<std::string> dostawy(klient.wywolania.end() - 5, klient.wywolania.end() - 1);
-    EXPECT_EQ(dostawy, (std::vector<std::string>{"deliver [a@x.pl,b@x.pl]", "deliver []",
-                                                 "deliver [c@x.pl]", "deliver [d@x.pl]"}));
+    EXPECT_EQ(klient.wyslano, 3);
+    std::vector<std::string> dostawy(klient.wywolania.end() - 4, klient.wywolania.end() - 1);
+    EXPECT_EQ(dostawy, (std::vector<std::string>{"deliver [a@x.pl,b@x.pl]", "deliver [c@x.pl]", "deliver [d@x.pl]"}));
     EXPECT_EQ(widok.status[2], Odbiorca(1, "a@x.pl, b@x.pl"));
     EXPECT_EQ(widok.status[4], Odbiorca(2, ""));
+    EXPECT_EQ(widok.status[5], W1250("Pominięto: wiersz nie zawiera adresu"));
+    EXPECT_EQ(widok.status[6], Odbiorca(3, "c@x.pl"));
 }
 
 TEST_F(WysylkaTest, TimeStampsFollowTheFlagTakenAtTheStart)
@@ -307,7 +315,7 @@ TEST_F(WysylkaTest, HandlersDuringANetworkWait)
     // saved meanwhile count for the steps that read them later.
     klient.przyWysylce = [this](int n) {
         if (n == 1) {
-            wysylka.WyslijClick();
+            wysylka.Wyslij();
             EXPECT_TRUE(wysylka.Trwa());
             konfig.Archiwum = false;
             konfig.Dzwiek = false;
@@ -486,9 +494,11 @@ TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
     klient.odpowiedzi[2] = {421, "4.3.2 closing\r\n"};
     Uruchom();
 
-    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [a@x.pl]", "deliver [a@x.pl]", "open -1",
+    // The deferred line waits for its pause while the next one goes; the
+    // 421 closes the connection, and the tries after the pause open a new one.
+    EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [a@x.pl]", "deliver [b@x.pl]", "open -1",
                                                    "deliver [a@x.pl]", "deliver [b@x.pl]"}));
-    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30 + 60));
+    EXPECT_EQ(zegar.przespano, std::chrono::seconds(30));
     // 1800000000 is 2027-01-15 08:00:00 UTC; the test's zone decides the hour.
     const auto ponowna = std::count_if(widok.status.begin(), widok.status.end(), [](const std::string& l) {
         return l.rfind(W1250("Ponowna próba za "), 0) == 0;
@@ -498,7 +508,7 @@ TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
               widok.status.end());
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
               (std::vector<std::string>{"1,a@x.pl,odroczono,451,4.7.1 greylisted",
-                                        "1,a@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,,",
+                                        "2,b@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,,",
                                         "2,b@x.pl,wysłano,,"}));
     EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 2u);
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
@@ -508,8 +518,7 @@ TEST_F(WysylkaTest, DeferredAfterTheLastTryIsRecordedAndTheRunGoesOn)
 {
     konfig.PomijajOdrzucone = true;
     Lista("a@x.pl\r\nb@x.pl\r\n");
-    for (int n = 1; n <= 4; ++n)
-        klient.odpowiedzi[n] = {452, "4.5.3 too many\r\n"};
+    klient.odpowiedziDla["a@x.pl"] = {452, "4.5.3 too many\r\n"};
     Uruchom();
     EXPECT_EQ(klient.wyslano, 5);
     EXPECT_EQ(zegar.przespano, std::chrono::seconds(30 + 60 + 120));

@@ -1,0 +1,65 @@
+// The resume phase of a run: whether an earlier run of the same mailing
+// stopped before its end, and what the user wants done about it.
+
+#include <map>
+
+#include "core/files/PlikTekstowy.h"
+#include "core/files/ZapisPliku.h"
+#include "core/recipients/Odbiorcy.h"
+#include "core/results/StanWznowienia.h"
+#include "core/run/Wysylka.h"
+
+std::optional<std::set<std::size_t>> TWysylka::Wznow(TStart& start)
+{
+    std::set<std::size_t> pomin;
+    if (!start.BajtyListy) {
+        TBajtyPliku lista = CzytajZwyklyPlik(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow);
+        if (lista.Powod)
+            return pomin;   // the run itself reports an unreadable file, after connecting
+        start.BajtyListy = std::move(lista.Bajty);
+    }
+    odcisk = OdciskWysylki(konfig.OdAdres, temat, start.Tresc, dolacz, konfig.NazwaPliku, *start.BajtyListy);
+    // A mailing without fields reads its recipients again after signing in,
+    // as the program always did; this table is only for the question.
+    std::optional<TOdbiorcy> wlasna;
+    const TOdbiorcy& odbiorcy = start.Tabela ? *start.Tabela : wlasna.emplace(TOdbiorcy::ZPliku(*start.BajtyListy));
+    // The entries addressed (the lines of a plain list, a table's address
+    // cells) by the file line each starts on.
+    std::map<std::size_t, std::string> wpisy;
+    std::vector<std::size_t> numery;
+    for (const TOdbiorca& odbiorca : odbiorcy.Wiersze()) {
+        wpisy[odbiorca.Linia] = odbiorca.Wpis;
+        numery.push_back(odbiorca.Linia);
+    }
+    std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, numery);
+    if (!stan)
+        return pomin;
+    switch (widok.ZapytajOWznowienie(stan->Wyslano, stan->Pozostalo)) {
+    case TWidokWysylki::TWznowienie::Anuluj:
+        return std::nullopt;
+    case TWidokWysylki::TWznowienie::Wszyscy:
+        return pomin;
+    case TWidokWysylki::TWznowienie::Reszta:
+        break;
+    }
+    bool niepewnymPonownie = false;
+    if (!stan->Niepewne.empty()) {
+        std::vector<std::string> opisy;
+        for (std::size_t nr : stan->Niepewne)
+            opisy.push_back(std::to_string(nr) + "  (" + wpisy[nr] + ")");
+        niepewnymPonownie = widok.ZapytajONiepewnych(opisy);
+    }
+    for (std::size_t nr : numery) {
+        const auto los = stan->Losy.find(nr);
+        const bool niepewny = los != stan->Losy.end() && los->second == TLos::WWatpliwosci;
+        if (stan->Zakonczona(nr) || (niepewny && !niepewnymPonownie))
+            pomin.insert(nr);
+        // Not sent again by the user's choice: that is the line's fate now,
+        // or every later start would offer the same resume once more.
+        if (niepewny && !niepewnymPonownie)
+            niepewneBezPonowienia.emplace_back(nr, wpisy[nr]);
+    }
+    // The rows of this run go on in the same file.
+    wznawiany = stan->Plik;
+    return pomin;
+}

@@ -1,0 +1,47 @@
+#include "smtp/DeliveryOutcome.h"
+
+#include "smtp/IdTCPConnection.h"
+
+TRecipientFate FateOfReply(int32_t code)
+{
+    return code / 100 == 4 ? TRecipientFate::Deferred : TRecipientFate::Refused;
+}
+
+TDeliveryOutcome TransactionOutcome(std::vector<std::string> addresses, uint64_t tag, std::exception_ptr failure,
+                                    TSmtpWait wait, int32_t code, const std::string& text)
+{
+    if (addresses.empty())
+        addresses.emplace_back();
+    TRecipientOutcome shared;
+    shared.Fate = TRecipientFate::Sent;
+    shared.Code = code;
+    shared.Text = text;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EIdProtocolReplyError& e) {
+            shared.Fate = FateOfReply(e.ReplyCode);
+            shared.Code = e.ReplyCode;
+            shared.Text = e.what();
+        } catch (const std::exception& e) {
+            shared.Fate = wait == TSmtpWait::Final ? TRecipientFate::InDoubt : TRecipientFate::Deferred;
+            shared.Code = 0;
+            shared.Text = e.what();
+            shared.Cause = failure;
+            shared.Wait = wait;
+        } catch (...) {
+            shared.Fate = wait == TSmtpWait::Final ? TRecipientFate::InDoubt : TRecipientFate::Deferred;
+            shared.Code = 0;
+            shared.Text.clear();
+            shared.Cause = failure;
+            shared.Wait = wait;
+        }
+    }
+    TDeliveryOutcome outcome;
+    outcome.Tag = tag;
+    for (std::string& address : addresses) {
+        outcome.Recipients.push_back(shared);
+        outcome.Recipients.back().Address = std::move(address);
+    }
+    return outcome;
+}
