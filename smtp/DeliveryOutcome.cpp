@@ -7,6 +7,17 @@ TRecipientFate FateOfReply(int32_t code)
     return code / 100 == 4 ? TRecipientFate::Deferred : TRecipientFate::Refused;
 }
 
+namespace {
+
+// Once the text has begun to leave, the server may hold the whole of it: in
+// doubt, never tried again unasked.
+TRecipientFate FateOfBreak(TSmtpWait wait)
+{
+    return wait == TSmtpWait::Block || wait == TSmtpWait::Final ? TRecipientFate::InDoubt : TRecipientFate::Deferred;
+}
+
+} // namespace
+
 TDeliveryOutcome TransactionOutcome(std::vector<std::string> addresses, uint64_t tag, std::exception_ptr failure,
                                     TSmtpWait wait, int32_t code, const std::string& text)
 {
@@ -24,13 +35,13 @@ TDeliveryOutcome TransactionOutcome(std::vector<std::string> addresses, uint64_t
             shared.Code = e.ReplyCode;
             shared.Text = e.what();
         } catch (const std::exception& e) {
-            shared.Fate = wait == TSmtpWait::Final ? TRecipientFate::InDoubt : TRecipientFate::Deferred;
+            shared.Fate = FateOfBreak(wait);
             shared.Code = 0;
             shared.Text = e.what();
             shared.Cause = failure;
             shared.Wait = wait;
         } catch (...) {
-            shared.Fate = wait == TSmtpWait::Final ? TRecipientFate::InDoubt : TRecipientFate::Deferred;
+            shared.Fate = FateOfBreak(wait);
             shared.Code = 0;
             shared.Text.clear();
             shared.Cause = failure;

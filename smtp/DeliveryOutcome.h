@@ -52,7 +52,7 @@ struct TDeliveryOutcome {
 // transaction raised (nothing: the server took it with code and text);
 // wait, what the client was waiting for then. A refusal decides by its
 // class; anything else broke the connection, and leaves the message in doubt
-// only once the whole text was out and its reply awaited. A message without
+// once its text had begun to leave. A message without
 // recipients gets one entry with no address, so that how it ended is kept.
 TDeliveryOutcome TransactionOutcome(std::vector<std::string> addresses, uint64_t tag, std::exception_ptr failure,
                                     TSmtpWait wait, int32_t code, const std::string& text);
