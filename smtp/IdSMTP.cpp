@@ -233,17 +233,19 @@ void TIdSMTP::DeliverMessage(TIdMessage& message)
         // slowly the server takes it.
         TWaitDeadline deadline(*this, Timeouts.For(TSmtpWait::Block));
         TransmitMessage(message, false);
+        // Without its "." no server takes the message: announced before the
+        // "." is written, a crash can no longer leave a copy the caller never
+        // recorded as in doubt.
+        if (OnTextSent)
+            OnTextSent();
         // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the
         // message. The text leaves completely before the wait for that reply
-        // starts, so that a failure from here on means the message may have
-        // been taken (the run then calls it in doubt) and one before it means
-        // it was not.
+        // starts; a failure once the text has begun means the message may
+        // have been taken (the run then calls it in doubt).
         SendLine(".");
         FlushOutput();
     }
     Expect(TSmtpWait::Final);
-    if (OnTextSent)
-        OnTextSent();
     AwaitReply(TIdReplyCodes{250});
 }
 

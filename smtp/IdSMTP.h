@@ -72,9 +72,9 @@ public:
     // The limit of every wait (the connect, each reply, the writing of each
     // text), each from its start.
     TSmtpTimeouts Timeouts;
-    // Called when the whole text and its "." are with the socket, before
-    // the reply to "." is awaited: from then on the server may have the
-    // message whatever happens to the connection.
+    // Called when the whole text has been handed over and just before its
+    // final "." is written: from then on the server may have the message
+    // whatever happens to the connection.
     std::function<void()> OnTextSent;
 
     // The wait in progress, or the last one when the last call raised.

@@ -111,9 +111,9 @@ public:
     // wait's limit in ms; None and 0 when it cannot tell.
     virtual TSmtpWait LastWait() const { return TSmtpWait::None; }
     virtual int32_t WaitLimit(TSmtpWait wait) const { (void)wait; return 0; }
-    // Called by DeliverMessage once the whole text has left, before the
-    // server's verdict is awaited (the run then records the line in doubt,
-    // so that a crash from here on cannot lead to a second copy). An empty
+    // Called by DeliverMessage once the whole text is written, just before
+    // its final "." (the run then records the line in doubt, so that a
+    // crash from here on cannot lead to a second copy). An empty
     // function removes it. Nothing in this base.
     virtual void SetOnTextSent(std::function<void()> handler) { (void)handler; }
 

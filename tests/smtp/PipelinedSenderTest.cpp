@@ -277,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(PipelinedSender, Pipelined, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What leaves in each write: the group together, the text and its "." with
-// the next group; without PIPELINING one command a write, as always.
+// the next group; without PIPELINING one command a write, as always. Either
+// way a message is announced before its "." is written.
 TEST(PipelinedSender, WhatEachWriteCarries)
 {
     struct Row {
@@ -317,19 +318,30 @@ TEST(PipelinedSender, WhatEachWriteCarries)
         TPipelinedSender sender(smtp);
         sender.Start();
         EXPECT_EQ(sender.Pipelining(), pipelined);
+        // Each message's "." ends with CR LF "." CR LF; the text has no lone dot.
+        auto dots = [&] {
+            std::size_t n = 0;
+            for (std::size_t at = 0; (at = wire.Sent.find("\r\n.\r\n", at)) != std::string::npos; ++at)
+                ++n;
+            return n;
+        };
+        std::vector<std::size_t> dotsWhenAnnounced;
+        sender.OnTextSent = [&](uint64_t) { dotsWhenAnnounced.push_back(dots()); };
         std::size_t sent = 0;
+        uint64_t tag = 0;
         for (const std::vector<std::string>& to : {A, B}) {
             TIdMessage message;
             message.From.Address = "ala@example.com";
             message.Recipients.SetAddressesText(to.front());
             message.Body = {"Dzien dobry"};
-            for (const TDeliveryOutcome& o : sender.Submit(message, 1))
+            for (const TDeliveryOutcome& o : sender.Submit(message, ++tag))
                 sent += o.AllSent();
         }
         for (const TDeliveryOutcome& o : sender.Finish())
             sent += o.AllSent();
         smtp.CloseLink();
         EXPECT_EQ(sent, 2u);
+        EXPECT_EQ(dotsWhenAnnounced, (std::vector<std::size_t>{0, 1}));
         EXPECT_EQ(wire.Mismatches, std::vector<std::string>{});
         std::vector<std::string> writes;
         for (const std::string& call : wire.SendCalls) {
