@@ -6,6 +6,7 @@
 #include "coders/IdCoderMIME.h"
 #include "coders/IdGlobal.h"
 #include "message/IdMessage.h"
+#include "smtp/TransactionWriter.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ void RefuseLineBreak(const std::string& argument)
 {
     if (HasLineBreak(argument))
         throw EIdSMTPLineBreakInArgument();
-}
-
-void RefuseLineBreaks(const TIdEMailAddressList& list)
-{
-    for (int i = 0; i < list.Count(); ++i)
-        RefuseLineBreak(list[i].Address);
 }
 
 } // namespace
@@ -204,28 +199,35 @@ bool TIdSMTP::SignIn()
 
 void TIdSMTP::DeliverMessage(TIdMessage& message)
 {
-    RefuseLineBreak(message.From.Address);
-    RefuseLineBreaks(message.Recipients);
-    RefuseLineBreaks(message.CCList);
-    RefuseLineBreaks(message.BccList);
+    TTransactionWriter::RefuseLineBreaks(message);
+    TTransactionWriter writer(*this);
+    // One command, then its reply: a refusal ends the transaction here. Each
+    // wait is named before its command is written, so that a failure while
+    // writing is told apart from one after the text has begun.
+    auto await = [&](TTransactionStep step) {
+        if (!writer.ReadReply(step))
+            FailOnReply();
+    };
 
     // Whatever an earlier, failed transaction left behind is dropped.
     WriteTimeout = Timeouts.For(TSmtpWait::Block);
     Expect(TSmtpWait::Reset);
-    IssueCommand("RSET", int16_t(-1));
-    if (FAuthenticationType != atNone && OffersMechanism(FAuthenticationType) && !SignedIn)
+    writer.Reset();
+    await(TTransactionStep::Reset);
+    if (writer.SignInDue())
         SignIn();
     TIdSevenBitFallback sevenBit(*this, message);
     Expect(TSmtpWait::Mail);
-    IssueCommand("MAIL FROM:<" + message.From.Address + ">" + MailParameters(message), int16_t(250));
-    // RFC 5321 4.1.1.3: 251 "will forward" is an acceptance as well.
-    const TIdReplyCodes accepted{250, 251};
+    writer.MailFrom(message.From.Address, MailParameters(message));
+    await(TTransactionStep::Mail);
     Expect(TSmtpWait::Rcpt);
-    for (const TIdEMailAddressList* list : {&message.Recipients, &message.CCList, &message.BccList})
-        for (int i = 0; i < list->Count(); ++i)
-            IssueCommand("RCPT TO:<" + (*list)[i].Address + ">", accepted);
+    for (const std::string& address : TTransactionWriter::Recipients(message)) {
+        writer.RcptTo(address);
+        await(TTransactionStep::Rcpt);
+    }
     Expect(TSmtpWait::Data);
-    IssueCommand("DATA", int16_t(354));
+    writer.Data();
+    await(TTransactionStep::Data);
     message.ExtraHeaders.StoreValue("X-Mailer", MailAgent);
     Expect(TSmtpWait::Block);
     {
@@ -238,15 +240,13 @@ void TIdSMTP::DeliverMessage(TIdMessage& message)
         // recorded as in doubt.
         if (OnTextSent)
             OnTextSent();
-        // RFC 5321 4.1.1.4: the end of the mail data; its reply accepts the
-        // message. The text leaves completely before the wait for that reply
+        // The text leaves completely before the wait for the reply to "."
         // starts; a failure once the text has begun means the message may
         // have been taken (the run then calls it in doubt).
-        SendLine(".");
+        writer.EndOfData();
         FlushOutput();
     }
-    Expect(TSmtpWait::Final);
-    AwaitReply(TIdReplyCodes{250});
+    await(TTransactionStep::EndOfData);
 }
 
 void TIdSMTP::ExpandAlias(const std::string& name)

@@ -7,32 +7,9 @@
 #include "smtp/IdSMTP.h"
 #include "smtp/IdStack.h"
 #include "smtp/MessageData.h"
+#include "smtp/TransactionWriter.h"
 
 namespace {
-
-// Every envelope recipient in the order DeliverMessage names them.
-std::vector<std::string> EnvelopeRecipients(const TIdMessage& message)
-{
-    std::vector<std::string> addresses;
-    for (const TIdEMailAddressList* list : {&message.Recipients, &message.CCList, &message.BccList})
-        for (int i = 0; i < list->Count(); ++i)
-            addresses.push_back((*list)[i].Address);
-    return addresses;
-}
-
-// The same check DeliverMessage makes, made before anything is queued: a
-// line break would end a command early and smuggle in one of its own
-// (RFC 5321 2.3.8).
-void RefuseLineBreaks(TIdMessage& message)
-{
-    auto check = [](const std::string& text) {
-        if (text.find_first_of("\r\n") != std::string::npos)
-            throw EIdSMTPLineBreakInArgument();
-    };
-    check(message.From.Address);
-    for (const std::string& address : EnvelopeRecipients(message))
-        check(address);
-}
 
 // As EIdProtocolReplyError carries it: every text line followed by CR LF.
 std::string ReplyText(const TIdRFCReply& reply)
@@ -45,7 +22,7 @@ std::string ReplyText(const TIdRFCReply& reply)
 
 } // namespace
 
-TPipelinedSender::TPipelinedSender(TIdSMTP& smtp) : FSmtp(smtp)
+TPipelinedSender::TPipelinedSender(TIdSMTP& smtp) : FSmtp(smtp), FWriter(smtp)
 {
 }
 
@@ -71,7 +48,7 @@ TDeliveryOutcome TPipelinedSender::Unsent(TIdMessage& message, uint64_t tag) con
 {
     TDeliveryOutcome outcome;
     outcome.Tag = tag;
-    for (const std::string& address : EnvelopeRecipients(message)) {
+    for (const std::string& address : TTransactionWriter::Recipients(message)) {
         TRecipientOutcome r;
         r.Address = address;
         r.Fate = TRecipientFate::Deferred;
@@ -109,13 +86,13 @@ std::vector<TDeliveryOutcome> TPipelinedSender::SubmitOneByOne(TIdMessage& messa
         FState = TState::Lost;
         FFailure = e.what();
     }
-    return {TransactionOutcome(EnvelopeRecipients(message), tag, failure, FSmtp.Waiting(),
+    return {TransactionOutcome(TTransactionWriter::Recipients(message), tag, failure, FSmtp.Waiting(),
                                FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply))};
 }
 
 std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint64_t tag)
 {
-    RefuseLineBreaks(message);
+    TTransactionWriter::RefuseLineBreaks(message);
     if (!FStarted)
         Start();
     if (FState != TState::Open)
@@ -126,8 +103,7 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
     std::vector<TDeliveryOutcome> done;
     // DeliverMessage signs in on first use when the run has not; so does
     // this, with nothing in flight.
-    const TAuthenticationType auth = FSmtp.AuthenticationType();
-    if (auth != atNone && FSmtp.OffersMechanism(auth) && !FSmtp.SignedIn) {
+    if (FWriter.SignInDue()) {
         done = Finish();
         if (FState != TState::Open) {
             done.push_back(Unsent(message, tag));
@@ -197,26 +173,24 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         // The previous message's text and "." open this write (RFC 2920 3.1).
         if (textWaits)
             WriteText(FFlights[FFlights.size() - 2]);
-        FAwaited.push_back({TCommand::Rset, serial});
-        FSmtp.SendLine("RSET");
-        FAwaited.push_back({TCommand::Mail, serial});
-        FSmtp.SendLine("MAIL FROM:<" + from + ">" + parameters);
+        FAwaited.push_back({TTransactionStep::Reset, serial});
+        FWriter.Reset();
+        FAwaited.push_back({TTransactionStep::Mail, serial});
+        FWriter.MailFrom(from, parameters);
         for (std::size_t i = 0; i < count; ++i) {
-            FAwaited.push_back({TCommand::Rcpt, serial, i});
-            FSmtp.SendLine("RCPT TO:<" + f.outcome.Recipients[i].Address + ">");
+            FAwaited.push_back({TTransactionStep::Rcpt, serial, i});
+            FWriter.RcptTo(f.outcome.Recipients[i].Address);
         }
         if (FChunking) {
-            // RFC 3030 2: the size in octets, then exactly that many octets.
-            FAwaited.push_back({TCommand::Bdat, serial});
+            FAwaited.push_back({TTransactionStep::Bdat, serial});
             TextLeaves(f);
             f.textSent = true;
             FBatchBytes += text.size();
-            FSmtp.SendLine("BDAT " + std::to_string(text.size()) + " LAST");
-            FSmtp.SendText(text);
+            FWriter.Bdat(text);
         } else {
             f.text = std::move(text);
-            FAwaited.push_back({TCommand::Data, serial});
-            FSmtp.SendLine("DATA");
+            FAwaited.push_back({TTransactionStep::Data, serial});
+            FWriter.Data();
         }
         // One write for the whole group; the replies are read on the next
         // Submit or Finish, so that other connections can write meanwhile.
@@ -260,17 +234,14 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Finish()
 void TPipelinedSender::WriteText(TFlight& f)
 {
     f.textWaits = false;
-    FAwaited.push_back({TCommand::EndOfData, f.serial});
-    if (f.loneDot) {
-        FSmtp.SendLine(".");
-        return;
+    FAwaited.push_back({TTransactionStep::EndOfData, f.serial});
+    if (!f.loneDot) {
+        TextLeaves(f);
+        f.textSent = true;
+        FSmtp.SendText(f.text);
+        std::string().swap(f.text);
     }
-    TextLeaves(f);
-    f.textSent = true;
-    FSmtp.SendText(f.text);
-    std::string().swap(f.text);
-    // RFC 5321 4.1.1.4: the end of the mail data.
-    FSmtp.SendLine(".");
+    FWriter.EndOfData();
 }
 
 void TPipelinedSender::WriteFailed(const std::exception& e)
@@ -293,19 +264,6 @@ void TPipelinedSender::WriteFailed(const std::exception& e)
 TPipelinedSender::TFlight& TPipelinedSender::FlightOf(uint64_t serial)
 {
     return FFlights[static_cast<std::size_t>(serial - FFlights.front().serial)];
-}
-
-TSmtpWait TPipelinedSender::WaitFor(TCommand command)
-{
-    switch (command) {
-    case TCommand::Rset: return TSmtpWait::Reset;
-    case TCommand::Mail: return TSmtpWait::Mail;
-    case TCommand::Rcpt: return TSmtpWait::Rcpt;
-    case TCommand::Data: return TSmtpWait::Data;
-    case TCommand::EndOfData:
-    case TCommand::Bdat: break;
-    }
-    return TSmtpWait::Final;   // the verdict on the text
 }
 
 void TPipelinedSender::Lose(const std::exception& e)
@@ -350,16 +308,15 @@ bool TPipelinedSender::ReadRound()
 {
     while (!FAwaited.empty()) {
         const TAwaited awaited = FAwaited.front();
+        bool accepted = false;
         try {
-            // Each reply gets the limit of its own command (RFC 5321 4.5.3.2).
-            FSmtp.Expect(WaitFor(awaited.command));
-            FSmtp.ReadReply();
+            accepted = FWriter.ReadReply(awaited.step);
         } catch (const std::exception& e) {
             Lose(e);
             return false;
         }
         FAwaited.pop_front();
-        if (!TakeReply(awaited, FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply)))
+        if (!TakeReply(awaited, accepted, FSmtp.LastReply.NumericCode(), ReplyText(FSmtp.LastReply)))
             return false;
     }
     // Every reply due is in, so nothing more can have been sent in step: a
@@ -392,20 +349,18 @@ bool TPipelinedSender::ReadRound()
     return true;
 }
 
-bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const std::string& text)
+bool TPipelinedSender::TakeReply(const TAwaited& awaited, bool accepted, int32_t code, const std::string& text)
 {
-    static const char* const names[] = {"RSET", "MAIL", "RCPT", "DATA", ".", "BDAT"};
     TFlight& f = FlightOf(awaited.flight);
     auto outOfStep = [&] {
-        Break(TState::OutOfStep, "Reply " + std::to_string(code) + " to "
-                                     + names[static_cast<int>(awaited.command)]
+        Break(TState::OutOfStep, "Reply " + std::to_string(code) + " to " + TTransactionWriter::Name(awaited.step)
                                      + " out of step with the commands sent.");
         return false;
     };
     // Only DATA is answered 3yz, and DATA never 2yz (RFC 5321 4.3.2); a
     // reply outside 2yz-5yz answers nothing.
     const int32_t kind = code / 100;
-    const bool data = awaited.command == TCommand::Data;
+    const bool data = awaited.step == TTransactionStep::Data;
     if (kind < 2 || kind > 5 || (kind == 3 && !(data && code == 354)) || (kind == 2 && data))
         return outOfStep();
     if (code == 421) {
@@ -418,19 +373,17 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
         return false;
     }
     const bool anyAccepted = std::find(f.accepted.begin(), f.accepted.end(), true) != f.accepted.end();
-    switch (awaited.command) {
-    case TCommand::Rset:
-        // Any answer will do, as it always has: the MAIL that follows decides.
+    switch (awaited.step) {
+    case TTransactionStep::Reset:
         break;
-    case TCommand::Mail:
-        if (code != 250) {
+    case TTransactionStep::Mail:
+        if (!accepted) {
             f.mailRefused = true;
             DecideOpen(f, false, FateOfReply(code), code, text);
         }
         break;
-    case TCommand::Rcpt:
-        // RFC 5321 4.1.1.3: 251 "will forward" accepts as well.
-        if (code == 250 || code == 251) {
+    case TTransactionStep::Rcpt:
+        if (accepted) {
             // No server takes a recipient for a transaction it refused.
             if (f.mailRefused)
                 return outOfStep();
@@ -439,8 +392,8 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
             Decide(f, awaited.recipient, FateOfReply(code), code, text);
         }
         break;
-    case TCommand::Data:
-        if (code == 354) {
+    case TTransactionStep::Data:
+        if (accepted) {
             // RFC 2920 3.1: DATA accepted although no recipient was: the
             // transaction is ended with a lone ".".
             f.textWaits = true;
@@ -452,10 +405,10 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, int32_t code, const st
             f.done = true;
         }
         break;
-    case TCommand::EndOfData:
-    case TCommand::Bdat:
+    case TTransactionStep::EndOfData:
+    case TTransactionStep::Bdat:
         if (!f.loneDot)
-            DecideOpen(f, true, code == 250 ? TRecipientFate::Sent : FateOfReply(code), code, text);
+            DecideOpen(f, true, accepted ? TRecipientFate::Sent : FateOfReply(code), code, text);
         f.done = true;
         break;
     }

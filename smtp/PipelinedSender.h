@@ -10,6 +10,8 @@
 //
 // Without PIPELINING in the EHLO reply every Submit is one DeliverMessage:
 // the dialogue the program always had, one command and one reply at a time.
+// Either way every command is written, and every reply judged, by the one
+// TTransactionWriter.
 //
 // With PIPELINING a message goes out as one group, RSET, MAIL, its RCPTs and
 // DATA, in one write; the replies are read in order and each is matched to
@@ -57,6 +59,7 @@
 #include <vector>
 
 #include "smtp/DeliveryOutcome.h"
+#include "smtp/TransactionWriter.h"
 
 class TIdMessage;
 class TIdSMTP;
@@ -114,9 +117,8 @@ public:
     std::size_t InFlight() const { return FFlights.size(); }
 
 private:
-    enum class TCommand { Rset, Mail, Rcpt, Data, EndOfData, Bdat };
     struct TAwaited {
-        TCommand command;
+        TTransactionStep step;
         uint64_t flight; // serial number of its transaction
         std::size_t recipient = 0;
     };
@@ -148,10 +150,9 @@ private:
     void WriteFailed(const std::exception& e);
     // Reads replies until none is due; false when the sender broke.
     bool ReadRound();
-    bool TakeReply(const TAwaited& awaited, int32_t code, const std::string& text);
+    // accepted: the reply accepts its step (TTransactionWriter::Accepts).
+    bool TakeReply(const TAwaited& awaited, bool accepted, int32_t code, const std::string& text);
     void Break(TState state, const std::string& failure);
-    // What the client waits for while the reply to this command is due.
-    static TSmtpWait WaitFor(TCommand command);
     // The connection failed with the exception being handled.
     void Lose(const std::exception& e);
     // Fires OnTextSent for a flight whose text is about to go out.
@@ -159,6 +160,7 @@ private:
     void Collect(std::vector<TDeliveryOutcome>& into);
 
     TIdSMTP& FSmtp;
+    TTransactionWriter FWriter;         // every command written, every reply judged
     bool FStarted = false;
     TState FState = TState::Open;
     std::string FFailure;
