@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
-#include "core/files/Csv.h"
+#include "core/results/CzytnikWynikow.h"
 #include "core/files/Utf8.h"
 #include "core/files/ZapisPliku.h"
 
@@ -35,15 +34,41 @@ std::string CzasIso(std::time_t kiedy)
     return bufor;
 }
 
-// The records of the file; a last record without its line end is the row
-// a kill cut short, and is left out.
-std::vector<TRekordCsv> Rekordy(const std::string& csv)
+// Whether the file ends inside a quoted value, the quotes read as RFC 4180
+// 2.5-2.7 has them (one opens only at the start of a value), through a small
+// buffer whatever the file's length.
+bool KonczySieWCudzyslowie(int fd)
 {
-    TTabelaCsv tabela = CzytajCsv(csv, ',');
-    const bool urwany = tabela.OtwartyCudzyslow != 0 || (!csv.empty() && csv.back() != '\n' && csv.back() != '\r');
-    if (urwany && !tabela.Rekordy.empty())
-        tabela.Rekordy.pop_back();
-    return std::move(tabela.Rekordy);
+    enum class TStan { PoczatekPola, Zwykle, Cytat, CudzyslowWCytacie } stan = TStan::PoczatekPola;
+    char bufor[64 * 1024];
+    off_t gdzie = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, bufor, sizeof bufor, gdzie);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        gdzie += n;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = bufor[i];
+            const bool granica = c == ',' || c == '\r' || c == '\n';
+            switch (stan) {
+            case TStan::PoczatekPola:
+                stan = c == '"' ? TStan::Cytat : granica ? TStan::PoczatekPola : TStan::Zwykle;
+                break;
+            case TStan::Zwykle:
+                stan = granica ? TStan::PoczatekPola : TStan::Zwykle;
+                break;
+            case TStan::Cytat:
+                stan = c == '"' ? TStan::CudzyslowWCytacie : TStan::Cytat;
+                break;
+            case TStan::CudzyslowWCytacie:   // '""' stands for one quote
+                stan = c == '"' ? TStan::Cytat : granica ? TStan::PoczatekPola : TStan::Zwykle;
+                break;
+            }
+        }
+    }
+    return stan == TStan::Cytat;
 }
 
 } // namespace
@@ -114,11 +139,11 @@ bool TPlikWynikow::Otworz(const std::filesystem::path& nowa)
     }
     // A file taken up again may end in a row a kill cut short: it is ended
     // (its quote closed, should it stop inside one), so that the rows of
-    // this run are not read as the rest of it.
+    // this run are not read as the rest of it (nor shown so by a
+    // spreadsheet). Read back, that row is broken: its line is in doubt.
     char ostatni = '\n';
     if (koniec > 0 && ::pread(fd, &ostatni, 1, koniec - 1) == 1 && ostatni != '\n') {
-        const std::optional<std::string> bajty = WczytajPlik(sciezka);
-        const bool cudzyslow = bajty && CzytajCsv(*bajty, ',').OtwartyCudzyslow != 0;
+        const bool cudzyslow = KonczySieWCudzyslowie(fd);
         if (!ZapiszWszystko(fd, std::string(cudzyslow ? "\"" : "") + (ostatni == '\r' && !cudzyslow ? "\n" : "\r\n"))) {
             Zamknij();
             return false;
@@ -175,22 +200,26 @@ void TPlikWynikow::Zamknij()
     nieutrwalone = false;
 }
 
+std::optional<TLos> LosZNazwy(std::string_view slowo)
+{
+    for (const TNazwaLosu& n : NazwyLosow)
+        if (slowo == n.nazwa)
+            return n.los;
+    if (slowo == WToku)
+        return TLos::WWatpliwosci;
+    return std::nullopt;
+}
+
 std::optional<std::map<std::size_t, TLos>> TPlikWynikow::Wczytaj(const std::filesystem::path& sciezka)
 {
-    std::optional<std::string> bajty = WczytajPlik(sciezka);
-    if (!bajty)
+    TCzytnikWynikow czytnik;
+    if (!czytnik.Otworz(sciezka))
         return std::nullopt;
     std::map<std::size_t, TLos> losy;
-    for (const TRekordCsv& rekord : Rekordy(*bajty)) {
-        const std::vector<std::string>& r = rekord.Pola;
-        if (r.size() < 3 || r[0].empty() || r[0].size() > 12
-            || r[0].find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        for (const TNazwaLosu& n : NazwyLosow)
-            if (r[2] == n.nazwa)
-                losy[std::stoull(r[0])] = n.los;
-        if (r[2] == WToku)
-            losy[std::stoull(r[0])] = TLos::WWatpliwosci;
-    }
+    while (const std::optional<TWierszWynikow> wiersz = czytnik.Nastepny())
+        if (wiersz->Nr != 0)
+            losy[wiersz->Nr] = wiersz->Los;
+    if (czytnik.Blad())
+        return std::nullopt;
     return losy;
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/connection/WynikDostawy.h"
 #include "core/Zegar.h"
@@ -51,7 +52,9 @@ public:
     std::size_t Bledy() const { return bledy; }
 
     // The fate of every line in an existing file: line number to the last
-    // outcome recorded for it. Rows that cannot be read are passed over.
+    // outcome recorded for it, a broken row's line in doubt (CzytnikWynikow.h).
+    // A map entry a line: for files of a modest size; a resume keeps less
+    // (StanWznowienia.h).
     static std::optional<std::map<std::size_t, TLos>> Wczytaj(const std::filesystem::path& sciezka);
 
 private:
@@ -75,3 +78,6 @@ std::string PoleCsv(const std::string& utf8);
 
 // The word the results file uses for an outcome, UTF-8.
 const char* NazwaLosu(TLos los);
+// The outcome a word of the results file stands for ("w toku" is in
+// doubt); nothing for any other text.
+std::optional<TLos> LosZNazwy(std::string_view slowo);

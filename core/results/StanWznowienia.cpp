@@ -1,9 +1,10 @@
 #include "core/results/StanWznowienia.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "core/results/PlikWynikow.h"
+#include "core/results/CzytnikWynikow.h"
 #include "core/files/ZapisPliku.h"
 
 namespace {
@@ -32,13 +33,34 @@ private:
     uint64_t h = 0xcbf29ce484222325ULL;
 };
 
+// The fates of the lines up to the last of numeryLinii, and the broken rows,
+// from the results file; false when it cannot be read.
+bool Odczytaj(const std::filesystem::path& plik, const std::vector<std::size_t>& numeryLinii, TStanWznowienia& stan)
+{
+    // A row naming a line past the recipients file's last is not of this
+    // mailing; keeping it would let one number make the table any size.
+    const std::size_t ostatnia = numeryLinii.empty() ? 0 : *std::max_element(numeryLinii.begin(), numeryLinii.end());
+    TCzytnikWynikow czytnik;
+    if (!czytnik.Otworz(plik))
+        return false;
+    while (const std::optional<TWierszWynikow> wiersz = czytnik.Nastepny()) {
+        if (wiersz->Zepsuty || wiersz->Nr > ostatnia) {
+            if (stan.ZepsuteWiersze.size() < TStanWznowienia::NajwiecejZepsutych)
+                stan.ZepsuteWiersze.push_back(wiersz->Wiersz);
+            ++stan.LiczbaZepsutych;
+        }
+        if (wiersz->Nr != 0 && wiersz->Nr <= ostatnia)
+            stan.Losy.Ustaw(wiersz->Nr, wiersz->Los);
+    }
+    return !czytnik.Blad();
+}
+
 } // namespace
 
 bool TStanWznowienia::Zakonczona(std::size_t nr) const
 {
-    const auto los = Losy.find(nr);
-    return los != Losy.end()
-           && (los->second == TLos::Wyslano || los->second == TLos::Odrzucono || los->second == TLos::Pominieto);
+    const std::optional<TLos> los = Losy.Los(nr);
+    return los == TLos::Wyslano || los == TLos::Odrzucono || los == TLos::Pominieto;
 }
 
 std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, const std::string& tresc,
@@ -72,19 +94,17 @@ std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& 
     }
     if (najnowszy.empty())
         return std::nullopt;
-    auto losy = TPlikWynikow::Wczytaj(najnowszy);
-    if (!losy)
-        return std::nullopt;
     TStanWznowienia stan;
     stan.Plik = najnowszy;
-    stan.Losy = std::move(*losy);
+    if (!Odczytaj(najnowszy, numeryLinii, stan))
+        return std::nullopt;
     for (std::size_t nr : numeryLinii) {
-        const auto los = stan.Losy.find(nr);
-        if (los != stan.Losy.end() && los->second == TLos::Wyslano)
+        const std::optional<TLos> los = stan.Losy.Los(nr);
+        if (los == TLos::Wyslano)
             ++stan.Wyslano;
         else if (!stan.Zakonczona(nr))
             ++stan.Pozostalo;
-        if (los != stan.Losy.end() && los->second == TLos::WWatpliwosci)
+        if (los == TLos::WWatpliwosci)
             stan.Niepewne.push_back(nr);
     }
     if (stan.Pozostalo == 0)

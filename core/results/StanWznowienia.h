@@ -8,20 +8,29 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/settings/Ustawienia.h"
 #include "core/connection/WynikDostawy.h"
+#include "core/results/LosyLinii.h"
 
 struct TStanWznowienia {
     std::filesystem::path Plik;           // the results file to go on with
-    std::map<std::size_t, TLos> Losy;     // line number: last fate recorded
+    TLosyLinii Losy;                      // line number: last fate recorded
     std::size_t Wyslano = 0;              // lines that got the message
     std::size_t Pozostalo = 0;            // lines still to send (in doubt included)
     std::vector<std::size_t> Niepewne;    // lines in doubt, in order
+
+    // The file's broken rows (CzytnikWynikow.h: a stray quote, a torn row,
+    // NUL bytes, garbage, or a line the recipients file does not have), by
+    // the file line each starts on: the first NajwiecejZepsutych of them,
+    // and how many there are. A broken row's recipient line, when it can be
+    // read, is in doubt.
+    static constexpr std::size_t NajwiecejZepsutych = 100;
+    std::vector<std::size_t> ZepsuteWiersze;
+    std::size_t LiczbaZepsutych = 0;
 
     // Needs no new send: the message went out, was refused for good, or the
     // line names nobody.
@@ -33,6 +42,8 @@ std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, 
                           const TDolaczData& dolacz, const std::string& nazwaPliku, const std::string& lista);
 
 // The unfinished run of this mailing, if the newest results file of its
-// fingerprint in katalog shows one for recipients on these file lines.
+// fingerprint in katalog shows one for recipients on these file lines. The
+// file is read row by row, whatever its length; what is kept is a byte for
+// each line up to the last of numeryLinii.
 std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& katalog, const std::string& odcisk,
                                                    const std::vector<std::size_t>& numeryLinii);

@@ -466,7 +466,7 @@ TEST_F(WysylkaTest, AFullySuccessfulRunKeepsItsLinesAndStillRecords)
     EXPECT_TRUE(widok.Tylko({"wyniki"}).empty());
 }
 
-TEST(PlikWynikow, ReadsBackTheLastFateOfEachLineAndSkipsACutRow)
+TEST(PlikWynikow, ReadsBackTheLastFateOfEachLineACutRowInDoubt)
 {
     TKatalogTymczasowy tymczasowy{"lw-wyniki"};
     const fs::path plik = tymczasowy.Sciezka() / "w.csv";
@@ -478,7 +478,8 @@ TEST(PlikWynikow, ReadsBackTheLastFateOfEachLineAndSkipsACutRow)
                                              "4,d,wysł";
     const auto losy = TPlikWynikow::Wczytaj(plik);
     ASSERT_TRUE(losy);
-    EXPECT_EQ(*losy, (std::map<std::size_t, TLos>{{1, TLos::Wyslano}, {2, TLos::Wyslano}, {3, TLos::WWatpliwosci}}));
+    EXPECT_EQ(*losy, (std::map<std::size_t, TLos>{
+                         {1, TLos::Wyslano}, {2, TLos::Wyslano}, {3, TLos::WWatpliwosci}, {4, TLos::WWatpliwosci}}));
     EXPECT_EQ(PoleCsv("zwykłe"), "zwykłe");
     EXPECT_EQ(PoleCsv("a\"b"), "\"a\"\"b\"");
     const std::string nazwa = NazwaPlikuWynikow(W1250("Zebranie: ąę/../x*"), 0, "0123456789abcdef");
@@ -695,12 +696,16 @@ TEST_F(WysylkaTest, WhatAResumeTakesUpAfterStopsTornRowsAndFailedReconnects)
     klient.otwarcieZawodzi = false;
     klient.odpowiedzi.clear();
 
-    // A kill cut the file's last row inside a quoted reply: the resumed run's
-    // rows start on a line of their own and are read back whole.
+    // A crash cut the file's last row inside a quoted reply: its line is in
+    // doubt (sent again as the user says), and the resumed run's rows start
+    // on a line of their own and are read back whole.
     const fs::path plik = wysylka.PlikWynikow();
     std::ofstream(plik, std::ios::binary | std::ios::app) << "2,b@x.pl,odroczono,451,\"try";
     klient.wywolania.clear();
+    widok.zdarzenia.clear();
+    widok.niepewnymPonownie = true;
     Uruchom();
+    EXPECT_EQ(widok.Tylko({"niepewni"}), std::vector<std::string>{"niepewni [2  (b@x.pl)]"});
     EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [a@x.pl]", "deliver [b@x.pl]",
                                                    "deliver [A@x.pl]"}));
     const auto losy = TPlikWynikow::Wczytaj(plik);
