@@ -156,6 +156,12 @@ inline constexpr const char* Wznawiam2 =
 //  (--all wysyła do wszystkich od nowa)
 inline constexpr const char* Wznawiam3 =
     " (--all wysy\xB3" "a do wszystkich od nowa)";
+// ta wysyłka została już wykonana do końca (
+inline constexpr const char* Ukonczona =
+    "ta wysy\xB3ka zosta\xB3" "a ju\xBF wykonana do ko\xF1" "ca (";
+// ); nic nie wysyłam (--all wysyła do wszystkich od nowa)
+inline constexpr const char* Ukonczona2 =
+    "); nic nie wysy\xB3" "am (--all wysy\xB3" "a do wszystkich od nowa)";
 // tych adresatów wiadomość mogła już dotrzeć; pomijam ich (--resend-in-doubt wysyła ponownie):
 inline constexpr const char* Niepewni =
     "tych adresat\xF3w wiadomo\x9C\xE6 mog\xB3" "a ju\xBF dotrze\xE6; pomijam ich (--resend-in-doubt wysy\xB3" "a ponownie):";

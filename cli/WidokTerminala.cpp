@@ -115,6 +115,18 @@ TWidokWysylki::TWznowienie TWidokTerminala::ZapytajOWznowienie(std::size_t wysla
     return TWznowienie::Reszta;
 }
 
+TWidokWysylki::TWznowienie TWidokTerminala::ZapytajOUkonczonej(const std::string& kiedy)
+{
+    if (Wszyscy)
+        return TWznowienie::Wszyscy;
+    ZmazPasek();
+    const std::string linia
+        = "listowiec-cli: " + NaTerminal(std::string(TekstCli::Ukonczona) + kiedy + TekstCli::Ukonczona2) + "\n";
+    std::fputs(linia.c_str(), stderr);
+    std::fflush(stderr);
+    return TWznowienie::Anuluj;
+}
+
 bool TWidokTerminala::ZapytajONiepewnych(const std::vector<std::string>& linie)
 {
     ZmazPasek();

@@ -43,6 +43,7 @@ public:
     // (said on standard error) unless Wszyscy; lines left in doubt are
     // listed there and sent again only when NiepewnymPonownie.
     TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override;
+    TWznowienie ZapytajOUkonczonej(const std::string& kiedy) override;
     bool ZapytajONiepewnych(const std::vector<std::string>& linie) override;
     bool Wszyscy = false;
     bool NiepewnymPonownie = false;

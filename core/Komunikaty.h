@@ -203,4 +203,15 @@ inline constexpr const char* TempoLinia =
 //  wiad./min, przewidywany koniec o 
 inline constexpr const char* TempoKoniec =
     " wiad./min, przewidywany koniec o ";
+
+// One run of a mailing at a time, and a record of every send.
+// Ta sama wysyłka (ta sama wiadomość do tej samej listy) trwa już w innym oknie lub programie. Poczekaj, aż się skończy.
+inline constexpr const char* WysylkaTrwa =
+    "Ta sama wysy\xB3ka (ta sama wiadomo\x9C\xE6 do tej samej listy) trwa ju\xBF w innym oknie lub programie. Poczekaj, a\xBF si\xEA sko\xF1" "czy.";
+// Nie można utworzyć pliku blokady wysyłki: 
+inline constexpr const char* BlokadaNieudana =
+    "Nie mo\xBFna utworzy\xE6 pliku blokady wysy\xB3ki: ";
+// Nie można zapisać pliku wyników 
+inline constexpr const char* WynikiNieZapisane =
+    "Nie mo\xBFna zapisa\xE6 pliku wynik\xF3w ";
 } // namespace Komunikat

@@ -171,6 +171,19 @@ TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOWznowienie(std::size_t wysla
     return odpowiedz == 0 ? TWznowienie::Reszta : odpowiedz == 1 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
 }
 
+TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOUkonczonej(const std::string& kiedy)
+{
+    // The run that sent it was cut off after its last message (during its
+    // goodbye to the server), so it left no mark of its end.
+    const int odpowiedz = ZadajPytanie(
+        &okno, QStringLiteral("Listowiec"),
+        QStringLiteral("Ta wysyłka została już wykonana do końca (%1).\n"
+                       "Wysłać ją ponownie do wszystkich?")
+            .arg(ZAnsi(kiedy)),
+        {QStringLiteral("&Wyślij ponownie"), QStringLiteral("&Anuluj")});
+    return odpowiedz == 0 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
+}
+
 bool TGlowna::TWidok::ZapytajONiepewnych(const std::vector<std::string>& linie)
 {
     // The connection broke after their message had left and before the

@@ -36,6 +36,7 @@ public:
     bool ZaufajCertyfikatowi(const std::string& serwer, int port, const TCertyfikatSerwera& certyfikat,
                              const std::string& powod) override;
     TWznowienie ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo) override;
+    TWznowienie ZapytajOUkonczonej(const std::string& kiedy) override;
     bool ZapytajONiepewnych(const std::vector<std::string>& linie) override;
     void OdtworzDzwiek(const std::string& sciezka) override;
 

@@ -42,8 +42,10 @@ std::vector<TDeliveryOutcome> TKlientPoczty::Zlec(TIdMessage& message, uint64_t 
 
 TWynikDostawy TKlientPoczty::OpiszWynik(const TDeliveryOutcome& wynik) const
 {
+    // The final reply of a delivered message (its queue id) goes to the
+    // results file, so that it can be traced at the provider.
     if (wynik.AllSent())
-        return {};
+        return {TLos::Wyslano, wynik.Recipients.front().Code, TekstSerwera(wynik.Recipients.front().Text), false};
     const TRecipientOutcome* pierwszy = nullptr;
     bool czesc = false;
     for (const TRecipientOutcome& r : wynik.Recipients) {

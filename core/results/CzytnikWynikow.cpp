@@ -109,6 +109,12 @@ TRekord CzytajRekord(const char* tekst, std::size_t n, std::vector<std::size_t>*
     // The number, the outcome and the code are never quoted by the writer.
     if (ile != 6 || cytowane[0] || cytowane[2] || cytowane[3])
         return {};
+    // The start and end rows of a run name no line (TPlikWynikow::TZnacznik).
+    if (pola[0].empty() && pola[1].empty() && (pola[2] == "start" || pola[2] == "koniec")) {
+        r.Dlugosc = i;
+        r.Poprawny = true;
+        return r;
+    }
     const std::optional<TLos> los = LosZNazwy(pola[2]);
     r.Nr = NumerLinii(pola[0]);
     if (r.Nr == 0 || !los || !(pola[3].empty() || Cyfry(pola[3], 9)))

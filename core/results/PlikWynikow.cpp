@@ -1,6 +1,9 @@
 #include "core/results/PlikWynikow.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +15,8 @@ namespace {
 
 constexpr const char* Naglowek = "nr,wiersz,wynik,kod,odpowiedz,czas\r\n";
 constexpr const char* WToku = "w toku";
+constexpr const char* ZnacznikStart = ",,start,";
+constexpr const char* ZnacznikKoniec = ",,koniec,";
 
 struct TNazwaLosu {
     TLos los;
@@ -130,10 +135,13 @@ bool TPlikWynikow::Otworz(const std::filesystem::path& nowa)
     Zamknij();
     sciezka = nowa;
     fd = ::open(sciezka.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        blad = errno;
         return false;
+    }
     const off_t koniec = ::lseek(fd, 0, SEEK_END);
     if (koniec == 0 && !ZapiszWszystko(fd, Naglowek)) {
+        blad = errno;
         Zamknij();
         return false;
     }
@@ -160,10 +168,69 @@ void TPlikWynikow::Dopisz(std::size_t nr, const std::string& linia, const TWynik
     std::string wiersz = std::to_string(nr) + "," + PoleCsv(W1250NaUtf8(linia)) + "," + NazwaLosu(wynik.Los) + ","
                          + (wynik.Kod > 0 ? std::to_string(wynik.Kod) : std::string()) + ","
                          + PoleCsv(W1250NaUtf8(wynik.Tekst)) + "," + CzasIso(zegar.Kalendarz()) + "\r\n";
-    if (!ZapiszWszystko(fd, wiersz))
+    if (!ZapiszWszystko(fd, wiersz)) {
+        blad = errno;
         ++bledy;
+    }
+    ++wierszy;
     nieutrwalone = true;
     Utrwal();
+}
+
+void TPlikWynikow::DopiszZnacznik(TZnacznik znacznik)
+{
+    if (fd < 0)
+        return;
+    const std::string wiersz = std::string(znacznik == TZnacznik::Start ? ZnacznikStart : ZnacznikKoniec) + ",,"
+                               + CzasIso(zegar.Kalendarz()) + "\r\n";
+    if (!ZapiszWszystko(fd, wiersz)) {
+        blad = errno;
+        ++bledy;
+    }
+    nieutrwalone = true;
+}
+
+bool TPlikWynikow::UtrwalTeraz()
+{
+    if (fd < 0)
+        return false;
+    if (::fdatasync(fd) != 0) {
+        blad = errno;
+        return false;
+    }
+    nieutrwalone = false;
+    ostatnieUtrwalenie = zegar.Teraz();
+    return true;
+}
+
+TPlikWynikow::TZnaczniki TPlikWynikow::Znaczniki(const std::filesystem::path& sciezka)
+{
+    TZnaczniki z;
+    const int plik = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (plik < 0)
+        return z;
+    char bufor[256];
+    const std::size_t naglowek = std::strlen(Naglowek);
+    const ssize_t poczatek = ::pread(plik, bufor, sizeof bufor, 0);
+    if (poczatek > 0) {
+        const std::string_view p(bufor, static_cast<std::size_t>(poczatek));
+        z.Start = p.size() > naglowek && p.substr(naglowek).rfind(ZnacznikStart, 0) == 0;
+    }
+    struct stat st {};
+    if (::fstat(plik, &st) == 0 && st.st_size > 0) {
+        const off_t od = st.st_size > static_cast<off_t>(sizeof bufor) ? st.st_size - static_cast<off_t>(sizeof bufor) : 0;
+        const ssize_t n = ::pread(plik, bufor, sizeof bufor, od);
+        if (n > 0) {
+            std::string_view k(bufor, static_cast<std::size_t>(n));
+            if (k.size() >= 2 && k.substr(k.size() - 2) == "\r\n")
+                k.remove_suffix(2);
+            const std::size_t wiersz = k.rfind("\r\n");
+            const std::string_view ostatni = wiersz == std::string_view::npos ? k : k.substr(wiersz + 2);
+            z.Koniec = ostatni.rfind(ZnacznikKoniec, 0) == 0;
+        }
+    }
+    ::close(plik);
+    return z;
 }
 
 void TPlikWynikow::DopiszWToku(std::size_t nr, const std::string& linia)
@@ -171,8 +238,11 @@ void TPlikWynikow::DopiszWToku(std::size_t nr, const std::string& linia)
     if (fd < 0)
         return;
     if (!ZapiszWszystko(fd, std::to_string(nr) + "," + PoleCsv(W1250NaUtf8(linia)) + "," + WToku + ",,,"
-                                + CzasIso(zegar.Kalendarz()) + "\r\n"))
+                                + CzasIso(zegar.Kalendarz()) + "\r\n")) {
+        blad = errno;
         ++bledy;
+    }
+    ++wierszy;
     nieutrwalone = true;
     Utrwal();
 }

@@ -44,8 +44,19 @@ public:
     // The row "w toku" (on the way) of a line whose text has left before the
     // server's verdict: read back, it counts as in doubt.
     void DopiszWToku(std::size_t nr, const std::string& linia);
+    // The first row of a file this program makes, and the last of a run
+    // that reached its end: a run killed after its last message (during
+    // QUIT, say) leaves a file with every line's fate and no end row.
+    enum class TZnacznik { Start, Koniec };
+    void DopiszZnacznik(TZnacznik znacznik);
     // Flushes to disk when the last flush is a second old or more.
     void Utrwal();
+    // Flushes to disk now; false when the disk refuses.
+    bool UtrwalTeraz();
+    // errno of the last open, write or flush that failed; 0 while none has.
+    int Blad() const { return blad; }
+    // Rows of recipient lines this object has written.
+    std::size_t Wierszy() const { return wierszy; }
     // Flushes and closes.
     void Zamknij();
     // Rows that could not be written.
@@ -56,6 +67,13 @@ public:
     // A map entry a line: for files of a modest size; a resume keeps less
     // (StanWznowienia.h).
     static std::optional<std::map<std::size_t, TLos>> Wczytaj(const std::filesystem::path& sciezka);
+    // Whether a file begins with the start row (this program made it) and
+    // ends with the end row (its last run reached its end).
+    struct TZnaczniki {
+        bool Start = false;
+        bool Koniec = false;
+    };
+    static TZnaczniki Znaczniki(const std::filesystem::path& sciezka);
 
 private:
     TZegar& zegar;
@@ -64,6 +82,8 @@ private:
     bool nieutrwalone = false;
     TZegar::Chwila ostatnieUtrwalenie{};
     std::size_t bledy = 0;
+    int blad = 0;
+    std::size_t wierszy = 0;
 };
 
 // "Wyniki 2026-12-13 14-35-07 Temat [0123456789abcdef].csv": the date and

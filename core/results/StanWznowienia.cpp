@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
 
 #include "core/results/CzytnikWynikow.h"
 #include "core/files/ZapisPliku.h"
@@ -53,6 +55,18 @@ bool Odczytaj(const std::filesystem::path& plik, const std::vector<std::size_t>&
             stan.Losy.Ustaw(wiersz->Nr, wiersz->Los);
     }
     return !czytnik.Blad();
+}
+
+std::string CzasZmiany(const std::filesystem::path& sciezka)
+{
+    struct stat st {};
+    if (::stat(sciezka.c_str(), &st) != 0)
+        return {};
+    std::tm t{};
+    ::localtime_r(&st.st_mtime, &t);
+    char bufor[32];
+    std::strftime(bufor, sizeof bufor, "%Y-%m-%d %H:%M", &t);
+    return bufor;
 }
 
 } // namespace
@@ -106,6 +120,13 @@ std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& 
             ++stan.Pozostalo;
         if (los == TLos::WWatpliwosci)
             stan.Niepewne.push_back(nr);
+    }
+    const TPlikWynikow::TZnaczniki znaczniki = TPlikWynikow::Znaczniki(najnowszy);
+    const bool ostateczne = stan.Pozostalo == stan.Niepewne.size();
+    if (znaczniki.Start && !znaczniki.Koniec && ostateczne) {
+        stan.Ukonczona = true;
+        stan.Kiedy = CzasZmiany(najnowszy);
+        return stan;
     }
     if (stan.Pozostalo == 0)
         return std::nullopt;   // that run reached its end

@@ -22,6 +22,11 @@ struct TStanWznowienia {
     std::size_t Wyslano = 0;              // lines that got the message
     std::size_t Pozostalo = 0;            // lines still to send (in doubt included)
     std::vector<std::size_t> Niepewne;    // lines in doubt, in order
+    // Every line has its fate (in doubt counting as one) but the run that
+    // made the file never reached its end row: it was killed after its last
+    // message. The same mailing is then not sent again unasked.
+    bool Ukonczona = false;
+    std::string Kiedy;                    // when the file was last written, "2026-12-13 14:35"
 
     // The file's broken rows (CzytnikWynikow.h: a stray quote, a torn row,
     // NUL bytes, garbage, or a line the recipients file does not have), by

@@ -1,9 +1,11 @@
 #pragma once
-// This run's rows in its results file. The file is made with the first row
-// (a run that never got to a recipient leaves none), named after the subject,
-// the time and the mailing's fingerprint, or, for a resumed mailing, is the
-// file the earlier run left, whose rows this run goes on with. A file that
-// cannot be made is said once on the status and the run goes on.
+// This run's rows in its results file: a new file named after the subject,
+// the time and the mailing's fingerprint, or, for a resumed mailing, the file
+// the earlier run left, whose rows this run goes on with. Nothing is sent
+// without its record: the file is made, and on disk, before the first
+// connection, and a row that cannot be written ends the run (the status says
+// which file and why). A new file that got no recipient's row is removed
+// again, so a run that never reached a recipient leaves none behind.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,6 +25,10 @@ public:
     {
     }
 
+    ~TZapisWynikow() { Zamknij(); }
+    TZapisWynikow(const TZapisWynikow&) = delete;
+    TZapisWynikow& operator=(const TZapisWynikow&) = delete;
+
     // The name a new file gets: the subject and the fingerprint.
     void Nazwij(const std::string& temat, const std::string& odcisk)
     {
@@ -32,11 +38,21 @@ public:
     // The rows go on in an existing file (a resumed mailing).
     void Kontynuuj(const std::filesystem::path& istniejacy);
 
+    // Makes or opens the file and puts it on disk; false after the status
+    // line that says why not.
+    bool Utworz();
+    // A row could not be written (said on the status once).
+    bool Blad() const { return blad || plik.Blad() != 0; }
+    // Rows of recipient lines this run wrote.
+    std::size_t Wierszy() const { return plik.Wierszy(); }
+    // The end row of a run that reached its end, then Zamknij.
+    void ZakonczWysylke();
+
     void Zapisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik);
     // The row of a line whose text has left before the server's verdict.
     void ZapiszWToku(std::size_t nr, const std::string& linia);
     void Utrwal() { plik.Utrwal(); }
-    void Zamknij() { plik.Zamknij(); }
+    void Zamknij();
 
     bool Otwarty() const { return plik.Otwarty(); }
     // Empty while the file has not been named.
@@ -46,6 +62,7 @@ public:
 
 private:
     bool Otworz();
+    void SprawdzBlad();
 
     TPlikWynikow plik;
     TZegar& zegar;
@@ -55,5 +72,6 @@ private:
     std::string odcisk;
     std::filesystem::path sciezka;
     std::string nazwa;
-    bool blad = false;   // the file could not be opened: said once
+    bool blad = false;       // the file could not be opened or written: said once
+    bool nowy = false;       // made by this run
 };

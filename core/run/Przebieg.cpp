@@ -48,6 +48,11 @@ TKoniecPrzebiegu TPrzebieg::Wykonaj()
             Zakoncz(TKoniecPrzebiegu::Zatrzymany);
             break;
         }
+        // No send without its record.
+        if (w.Zapis.Blad()) {
+            Zakoncz(TKoniecPrzebiegu::BladZapisu);
+            break;
+        }
         if (std::optional<TPonowienie> krok = Nastepny())
             Sprobuj(*krok);
         else if (!koniec)

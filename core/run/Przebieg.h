@@ -50,7 +50,8 @@ enum class TKoniecPrzebiegu {
     Gotowy,          // every line has its fate
     Zatrzymany,      // a stop was asked for
     Porazka,         // a failure ended it (refusals are not passed over)
-    BrakPolaczenia   // a new connection could not be opened
+    BrakPolaczenia,  // a new connection could not be opened
+    BladZapisu       // a row of the results file could not be written: nothing more is sent
 };
 
 class TPrzebieg {

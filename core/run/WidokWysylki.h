@@ -70,6 +70,14 @@ public:
         (void)pozostalo;
         return TWznowienie::Reszta;
     }
+    // The same mailing already went to everyone (kiedy: "2026-12-13 14:35")
+    // although the run that sent it was killed before its end: Wszyscy sends
+    // it again to everyone as a new mailing, anything else sends nothing.
+    virtual TWznowienie ZapytajOUkonczonej(const std::string& kiedy)
+    {
+        (void)kiedy;
+        return TWznowienie::Anuluj;
+    }
     // The lines (Windows-1250, "N  (line)") that earlier run left in doubt:
     // the server may have their message. True sends to them again.
     virtual bool ZapytajONiepewnych(const std::vector<std::string>& linie)

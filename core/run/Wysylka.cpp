@@ -14,6 +14,7 @@
 #include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/run/OgranicznikTempa.h"
 #include "core/results/Archiwum.h"
+#include "core/results/BlokadaWysylki.h"
 #include "core/results/ZapisWynikow.h"
 #include "core/settings/UstawieniaPolaczenia.h"
 #include "message/IdMessage.h"
@@ -217,6 +218,8 @@ TZakonczenie TWysylka::Przebieg(const TLinieWysylki& linie)
         return TZakonczenie::Przerwana;
     case TKoniecPrzebiegu::Porazka:
         return TZakonczenie::Porazka;
+    case TKoniecPrzebiegu::BladZapisu:
+        return TZakonczenie::Blad;
     case TKoniecPrzebiegu::BrakPolaczenia:
         break;
     }
@@ -225,7 +228,7 @@ TZakonczenie TWysylka::Przebieg(const TLinieWysylki& linie)
 
 void TWysylka::PokazWyniki()
 {
-    if (!zapis || !zapis->Otwarty())
+    if (!zapis || !zapis->Otwarty() || (zapis->Wierszy() == 0 && !wznawiany))
         return;
     const TPodsumowanie& p = podsumowanie;
     status(std::string(Komunikat::Podsumowanie) + std::to_string(p.Wyslano) + Komunikat::PodsumowanieOdrzucono
@@ -242,10 +245,10 @@ void TWysylka::PokazWyniki()
 
 void TWysylka::Przerwij()
 {
-    sciezkaWynikow = zapis->Sciezka();
     PokazWyniki();
     Rozlacz();
     zapis->Zamknij();
+    sciezkaWynikow = zapis->Sciezka();
     widok.WlaczEdytory(true);
     if (!sciezkaWynikow.empty())
         widok.ZaproponujWyniki(sciezkaWynikow.string());
@@ -265,7 +268,7 @@ void TWysylka::Zakoncz(const TStart& start)
     if (!wszyscy)
         PokazWyniki();
     Rozlacz();
-    zapis->Zamknij();
+    zapis->ZakonczWysylke();
     if (konfig.Dzwiek) {
         const std::filesystem::path dzwiek = katalogProgramu / "Koniec.wav";
         if (IstniejacyPlik(dzwiek))
@@ -293,12 +296,13 @@ TWynikWysylki TWysylka::Wyslij()
     if (!PrzygotujOsobiste(start))
         return {TZakonczenie::Sprawdzenie, {}};
 
-    TBlokada blokada(trwa);
+    TBlokada wTrakcie(trwa);
     status.UstawCzas(konfig.Czas);
     podsumowanie = {};
     sciezkaWynikow.clear();
     niepewneBezPonowienia.clear();
     wznawiany.reset();
+    odmowa.reset();
     odcisk.clear();
     zatrzymanie.Wyczysc();
     widok.UstawPostep(0);
@@ -308,7 +312,12 @@ TWynikWysylki TWysylka::Wyslij()
     const TTekstyUtf8 utf8{widok.TematUtf8(), widok.TrescUtf8()};
     PrzygotujWiadomosc(list, start.Konfig, start.Glowna, dolacz, start.Tresc, &utf8);
 
+    TBlokadaWysylki blokadaWysylki;
+    blokada = &blokadaWysylki;
     std::optional<std::set<std::size_t>> pomin = Wznow(start);
+    blokada = nullptr;
+    if (odmowa)
+        return {*odmowa, {}};
     if (!pomin)
         return {TZakonczenie::Anulowana, {}};
     start.BajtyListy.reset();
@@ -332,12 +341,17 @@ TWynikWysylki TWysylka::Wyslij()
         }
     } odlacz{*this};
 
+    if (!zapisWynikow.Utworz()) {
+        widok.WlaczEdytory(true);
+        return {TZakonczenie::Blad, podsumowanie};
+    }
     return {Uruchom(start, std::move(*pomin)), podsumowanie};
 }
 
 TZakonczenie TWysylka::Uruchom(TStart& start, std::set<std::size_t> pomin)
 {
     if (!Polacz()) {
+        zapis->Zamknij();
         widok.WlaczEdytory(true);
         return ostatniePolaczenie == TWynikLaczenia::Przerwane ? TZakonczenie::Logowanie : TZakonczenie::Polaczenie;
     }

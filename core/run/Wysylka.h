@@ -33,6 +33,7 @@
 #include "core/settings/Ustawienia.h"
 
 class TIdMessage;
+class TBlokadaWysylki;
 class TZapisWynikow;
 
 class TWysylka {
@@ -139,5 +140,12 @@ private:
     std::vector<std::pair<std::size_t, std::string>> niepewneBezPonowienia;
     TPodsumowanie podsumowanie;
     TWynikLaczenia ostatniePolaczenie = TWynikLaczenia::Gotowe;
+    // This run's hold on its mailing, while the resume phase takes it.
+    TBlokadaWysylki* blokada = nullptr;
+    // Why the run was refused before anything was sent (another run of the
+    // same mailing, no lock to be had).
+    std::optional<TZakonczenie> odmowa;
+    // Takes the mailing's lock; false after saying why not.
+    bool Zablokuj();
     std::optional<TListyOsobiste> osobiste;   // a personal mailing's texts, for this run
 };

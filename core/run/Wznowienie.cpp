@@ -6,6 +6,8 @@
 #include "core/files/PlikTekstowy.h"
 #include "core/files/ZapisPliku.h"
 #include "core/recipients/Odbiorcy.h"
+#include "core/Komunikaty.h"
+#include "core/results/BlokadaWysylki.h"
 #include "core/results/StanWznowienia.h"
 #include "core/run/Wysylka.h"
 
@@ -19,6 +21,9 @@ std::optional<std::set<std::size_t>> TWysylka::Wznow(TStart& start)
         start.BajtyListy = std::move(lista.Bajty);
     }
     odcisk = OdciskWysylki(konfig.OdAdres, temat, start.Tresc, dolacz, konfig.NazwaPliku, *start.BajtyListy);
+    // From here on no other run of this mailing reads or writes its results.
+    if (!Zablokuj())
+        return std::nullopt;
     // A mailing without fields reads its recipients again after signing in,
     // as the program always did; this table is only for the question.
     std::optional<TOdbiorcy> wlasna;
@@ -34,6 +39,12 @@ std::optional<std::set<std::size_t>> TWysylka::Wznow(TStart& start)
     std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, numery);
     if (!stan)
         return pomin;
+    if (stan->Ukonczona) {
+        // Killed after its last message: everyone has the message already.
+        if (widok.ZapytajOUkonczonej(stan->Kiedy) == TWidokWysylki::TWznowienie::Wszyscy)
+            return pomin;
+        return std::nullopt;
+    }
     switch (widok.ZapytajOWznowienie(stan->Wyslano, stan->Pozostalo)) {
     case TWidokWysylki::TWznowienie::Anuluj:
         return std::nullopt;
@@ -62,4 +73,23 @@ std::optional<std::set<std::size_t>> TWysylka::Wznow(TStart& start)
     // The rows of this run go on in the same file.
     wznawiany = stan->Plik;
     return pomin;
+}
+
+bool TWysylka::Zablokuj()
+{
+    switch (blokada->Wez(katalogArchiwum, odcisk)) {
+    case TBlokadaWysylki::TStan::Wzieta:
+        return true;
+    case TBlokadaWysylki::TStan::Zajeta:
+        widok.PokazBlad(KomunikatBledu, Komunikat::WysylkaTrwa);
+        odmowa = TZakonczenie::Sprawdzenie;
+        return false;
+    case TBlokadaWysylki::TStan::Blad:
+        break;
+    }
+    widok.PokazBlad(KomunikatBledu, std::string(Komunikat::BlokadaNieudana)
+                                        + TBlokadaWysylki::Sciezka(katalogArchiwum, odcisk).filename().string() + ": "
+                                        + blokada->Powod());
+    odmowa = TZakonczenie::Blad;
+    return false;
 }

@@ -685,4 +685,60 @@ TEST_F(ListowiecCliTest, KilledMidwayThenResumedEveryoneGetsOneMessage)
         EXPECT_EQ(n, 1) << adres;
 }
 
+TEST_F(ListowiecCliTest, OneRunOfAMailingAtATimeAndAFinishedOneStaysFinished)
+{
+    std::string lista;
+    for (int i = 1; i <= 8; ++i)
+        lista += "o" + std::to_string(i) + "@example.com\r\n";
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << lista;
+    AiosmtpdServer serwer({.login = ""});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    Zapisz();
+    // Ten messages a second: the first run lasts most of a second.
+    const std::vector<std::string> wspolne = {"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
+                                              "--rate", "600"};
+    std::size_t oczekiwane = 0;
+    for (int odstep : {0, 500}) {
+        SCOPED_TRACE(odstep);
+        TWynik pierwszy, drugi;
+        std::thread t([&] { pierwszy = Uruchom(wspolne); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(odstep + 50));
+        drugi = Uruchom(wspolne);
+        t.join();
+        // One of them sent the mailing; the other refused at once.
+        const TWynik& odmowa = pierwszy.kod == 2 ? pierwszy : drugi;
+        EXPECT_EQ(pierwszy.kod + drugi.kod, 2) << pierwszy.bledy << drugi.bledy;
+        EXPECT_NE(odmowa.bledy.find("trwa już w innym oknie lub programie"), std::string::npos) << odmowa.bledy;
+        oczekiwane += 8;
+        std::map<std::string, int> ile;
+        for (const StoredMessage& m : serwer.Messages(oczekiwane, 20000))
+            for (const std::string& r : m.rcptTos)
+                ++ile[r];
+        EXPECT_EQ(ile.size(), 8u);
+        for (const auto& [adres, n] : ile)
+            EXPECT_EQ(n, static_cast<int>(oczekiwane / 8)) << adres;
+    }
+
+    // Killed after its last message, before its end row (during QUIT): the
+    // same command sends nothing and says so; --all sends it again.
+    fs::path wyniki;
+    for (const auto& wpis : fs::directory_iterator(katalog))
+        if (wpis.path().extension() == ".csv" && (wyniki.empty() || wpis.path() > wyniki))
+            wyniki = wpis.path();
+    std::string bajty = WczytajPlik(wyniki).value_or("");
+    ASSERT_NE(bajty.rfind(",,koniec,"), std::string::npos);
+    ASSERT_TRUE(ZapiszPlikAtomowo(wyniki, bajty.substr(0, bajty.rfind(",,koniec,")), 0600));
+    TWynik w = Uruchom(wspolne);
+    EXPECT_EQ(w.kod, 0);
+    EXPECT_NE(w.bledy.find("została już wykonana do końca"), std::string::npos) << w.bledy;
+    EXPECT_NE(w.bledy.find("--all"), std::string::npos);
+    std::vector<std::string> wszystkim = wspolne;
+    wszystkim.push_back("--all");
+    w = Uruchom(wszystkim);
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(serwer.Messages(oczekiwane + 8, 20000).size(), oczekiwane + 8);
+}
+
 } // namespace

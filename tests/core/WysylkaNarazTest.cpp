@@ -34,6 +34,12 @@ protected:
         konfig.Dzwiek = false;
         konfig.Archiwum = false;
     }
+    void UsunWyniki()
+    {
+        for (const auto& wpis : fs::directory_iterator(katalog))
+            if (wpis.path().extension() == ".csv")
+                fs::remove(wpis.path());
+    }
     void Lista(int n)
     {
         std::ofstream plik(katalog / "lista.txt", std::ios::binary);
@@ -90,6 +96,7 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
          }) {
         SCOPED_TRACE(p.nazwa);
         Lista(3);
+        UsunWyniki();   // each case a mailing of its own
         serwer = {};
         serwer.odrzucany = p.odrzucany;
         const std::vector<std::string> potokiem = Uruchom(true);
@@ -149,10 +156,7 @@ TEST_F(WysylkaNarazTest, AMessageThatCannotBeWrittenSaysWhy)
     serwer.niepisany = "o1@x.pl";
     const std::string samotnie = PoPorazce(Uruchom(false));
     EXPECT_NE(samotnie.find(NiePisze), std::string::npos) << samotnie;
-    // A new mailing, not the resume of the first.
-    for (const auto& wpis : fs::directory_iterator(katalog))
-        if (wpis.path().extension() == ".csv")
-            fs::remove(wpis.path());
+    UsunWyniki();   // a new mailing, not the resume of the first
     serwer = {};
     serwer.niepisany = "o1@x.pl";
     EXPECT_EQ(PoPorazce(Uruchom(true)), samotnie);

@@ -400,7 +400,9 @@ std::vector<std::string> Wiersze(const fs::path& plik)
     while (p != std::string::npos && p + 2 < tekst.size()) {
         const std::size_t k = tekst.find("\r\n", p + 2);
         std::string w = tekst.substr(p + 2, k - p - 2);
-        wynik.push_back(w.substr(0, w.rfind(',')));
+        // The start and end rows of a run have a test of their own.
+        if (w.rfind(",,", 0) != 0)
+            wynik.push_back(w.substr(0, w.rfind(',')));
         p = k;
     }
     return wynik;
@@ -428,9 +430,9 @@ TEST_F(WysylkaTest, PassingOverRefusalsRecordsEveryLine)
     EXPECT_EQ(wysylka.PlikWynikow().parent_path(), katalog);
     EXPECT_EQ(klient.wyslano, 3) << "the blank line never reaches the server";
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
-              (std::vector<std::string>{"1,a@x.pl,wysłano,,", "2,,pominięto,,Pominięto: wiersz nie zawiera adresu",
+              (std::vector<std::string>{"1,a@x.pl,wysłano,250,", "2,,pominięto,,Pominięto: wiersz nie zawiera adresu",
                                         "3,zly@x.pl,odrzucono,550,\"5.1.1 unknown, \"\"zly\"\"\"",
-                                        "4,c@x.pl,wysłano,,"}));
+                                        "4,c@x.pl,wysłano,250,"}));
     EXPECT_EQ(widok.Tylko({"wyniki"}), std::vector<std::string>{"wyniki " + wysylka.PlikWynikow().string()});
     EXPECT_EQ(wysylka.Podsumowanie().Niedostarczone(), 1u);
 }
@@ -452,7 +454,7 @@ TEST_F(WysylkaTest, StopFinishesTheMessageInFlight)
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
     EXPECT_TRUE(wysylka.Podsumowanie().Przerwano);
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt")) << "a stopped run is not archived";
-    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()), (std::vector<std::string>{"1,a@x.pl,wysłano,,", "2,b@x.pl,wysłano,,"}));
+    EXPECT_EQ(Wiersze(wysylka.PlikWynikow()), (std::vector<std::string>{"1,a@x.pl,wysłano,250,", "2,b@x.pl,wysłano,250,"}));
     EXPECT_EQ(widok.zdarzenia.back(), "wyniki " + wysylka.PlikWynikow().string());
 }
 
@@ -462,7 +464,7 @@ TEST_F(WysylkaTest, AFullySuccessfulRunKeepsItsLinesAndStillRecords)
     EXPECT_EQ(widok.status.size(), 10u);
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
-              (std::vector<std::string>{"1,a@example.com,wysłano,,", "2,Jan <b@example.com>,wysłano,,"}));
+              (std::vector<std::string>{"1,a@example.com,wysłano,250,", "2,Jan <b@example.com>,wysłano,250,"}));
     EXPECT_TRUE(widok.Tylko({"wyniki"}).empty());
 }
 
@@ -509,8 +511,8 @@ TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
               widok.status.end());
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
               (std::vector<std::string>{"1,a@x.pl,odroczono,451,4.7.1 greylisted",
-                                        "2,b@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,,",
-                                        "2,b@x.pl,wysłano,,"}));
+                                        "2,b@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,250,",
+                                        "2,b@x.pl,wysłano,250,"}));
     EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 2u);
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
 }
@@ -620,7 +622,7 @@ TEST_F(WysylkaTest, APersonalMailingFromATableIsRecordedAndResumedByFileLine)
     };
     Uruchom();
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
-              (std::vector<std::string>{"2,a@x.pl,wysłano,,", "3,b@x.pl,wysłano,,"}));
+              (std::vector<std::string>{"2,a@x.pl,wysłano,250,", "3,b@x.pl,wysłano,250,"}));
 
     // The rest get their own texts, and the file goes on with their lines.
     klient.przyWysylce = [this, &tematy](int) { tematy.push_back(list.Subject); };
@@ -628,8 +630,8 @@ TEST_F(WysylkaTest, APersonalMailingFromATableIsRecordedAndResumedByFileLine)
     // (A line break in a value never reaches a header.)
     EXPECT_EQ(tematy, (std::vector<std::string>{"Dla Anna", "Dla Bo lek", "Dla Cela", "Dla Darek"}));
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
-              (std::vector<std::string>{"2,a@x.pl,wysłano,,", "3,b@x.pl,wysłano,,", "5,c@x.pl,wysłano,,",
-                                        "6,d@x.pl,wysłano,,"}));
+              (std::vector<std::string>{"2,a@x.pl,wysłano,250,", "3,b@x.pl,wysłano,250,", "5,c@x.pl,wysłano,250,",
+                                        "6,d@x.pl,wysłano,250,"}));
 }
 
 TEST_F(WysylkaTest, LinesInDoubtAreResentOnlyWhenTheUserSaysSo)
