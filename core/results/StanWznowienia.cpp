@@ -1,5 +1,7 @@
 #include "core/results/StanWznowienia.h"
 
+#include "core/results/PlikWynikow.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
