@@ -214,4 +214,13 @@ inline constexpr const char* BlokadaNieudana =
 // Nie można zapisać pliku wyników 
 inline constexpr const char* WynikiNieZapisane =
     "Nie mo\xBFna zapisa\xE6 pliku wynik\xF3w ";
+// Nie odczytano wierszy pliku wyników (numery wierszy pliku): 
+inline constexpr const char* ZepsuteWiersze =
+    "Nie odczytano wierszy pliku wynik\xF3w (numery wierszy pliku): ";
+//  i innych: 
+inline constexpr const char* ZepsuteWierszeInnych =
+    " i innych: ";
+// ; ich adresatów uznano za niepewnych
+inline constexpr const char* ZepsuteWierszeNiepewne =
+    "; ich adresat\xF3w uznano za niepewnych";
 } // namespace Komunikat

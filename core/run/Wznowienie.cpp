@@ -39,6 +39,16 @@ std::optional<std::set<std::size_t>> TWysylka::Wznow(TStart& start)
     std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalogArchiwum, odcisk, numery);
     if (!stan)
         return pomin;
+    if (stan->LiczbaZepsutych > 0) {
+        // A row the file holds but that cannot be read costs only its own
+        // line, which counts as in doubt; the user learns which rows.
+        std::string numery;
+        for (std::size_t nr : stan->ZepsuteWiersze)
+            numery += (numery.empty() ? "" : ", ") + std::to_string(nr);
+        if (stan->LiczbaZepsutych > stan->ZepsuteWiersze.size())
+            numery += Komunikat::ZepsuteWierszeInnych + std::to_string(stan->LiczbaZepsutych - stan->ZepsuteWiersze.size());
+        status(Komunikat::ZepsuteWiersze + numery + Komunikat::ZepsuteWierszeNiepewne);
+    }
     if (stan->Ukonczona) {
         // Killed after its last message: everyone has the message already.
         if (widok.ZapytajOUkonczonej(stan->Kiedy) == TWidokWysylki::TWznowienie::Wszyscy)

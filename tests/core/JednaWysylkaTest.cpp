@@ -174,4 +174,20 @@ TEST_F(JednaWysylkaTest, ARowThatCannotBeWrittenStopsTheRun)
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
 }
 
+TEST_F(JednaWysylkaTest, ABrokenRowIsNamedAndItsLineIsInDoubt)
+{
+    const fs::path stary = katalog / NazwaPlikuWynikow(widok.temat, 1700000000, Odcisk());
+    std::ofstream(stary, std::ios::binary) << "nr,wiersz,wynik,kod,odpowiedz,czas\r\n"
+                                              "1,o1@x.pl,wys\xC5\x82" "ano,250,ok,2023-11-14T22:13:20\r\n"
+                                              "2,o2@x.pl,wys\xC5\x82" "a\"no,250,ok,2023-11-14T22:13:21\r\n";
+    Uruchom();
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
+                        W1250("Nie odczytano wierszy pliku wyników (numery wierszy pliku): 3; ich adresatów "
+                              "uznano za niepewnych")),
+              widok.status.end());
+    EXPECT_EQ(widok.Tylko({"niepewni"}), std::vector<std::string>{"niepewni [2  (o2@x.pl)]"});
+    // Not sent again unasked: only the line never reached.
+    EXPECT_EQ(serwer.dostarczone, std::vector<std::string>{"0:o3@x.pl"});
+}
+
 } // namespace
