@@ -108,9 +108,7 @@ TEST_F(JednaWysylkaTest, AFinishedMailingWithoutItsEndRowIsNotSentAgainUnasked)
               TZakonczenie::Gotowa},
          }) {
         SCOPED_TRACE(p.nazwa);
-        for (const auto& wpis : fs::directory_iterator(katalog))
-            if (wpis.path().extension() == ".csv")
-                fs::remove(wpis.path());
+        UsunWyniki(katalog);
         serwer = {};
         widok.zdarzenia.clear();
         ASSERT_EQ(Uruchom().Jak, TZakonczenie::Gotowa);

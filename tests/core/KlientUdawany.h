@@ -30,6 +30,15 @@ struct TSerwerUdawany {
     int zrywaneNr = -1;                     // this connection breaks (421) at its second message
     int polaczen = 0;
     int maksPolaczen = 100;                 // further connects are refused
+
+    // How many times each address was taken, whatever the connection.
+    std::map<std::string, int> Razy() const
+    {
+        std::map<std::string, int> razy;
+        for (const std::string& d : dostarczone)
+            ++razy[d.substr(d.find(':') + 1)];
+        return razy;
+    }
 };
 
 inline const char* const NiePisze = "Cannot open the attachment.";

@@ -58,13 +58,7 @@ protected:
         plik = wysylka.PlikWynikow();
         return wynik;
     }
-    std::map<std::string, int> Razy() const
-    {
-        std::map<std::string, int> razy;
-        for (const std::string& d : serwer.dostarczone)
-            ++razy[d.substr(d.find(':') + 1)];
-        return razy;
-    }
+    std::map<std::string, int> Razy() const { return serwer.Razy(); }
     // Never twice, never unrecorded: each address the server took once, and
     // recorded as sent; nothing recorded as sent that it did not take.
     void SprawdzNiezmienniki() const

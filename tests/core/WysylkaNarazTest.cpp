@@ -34,12 +34,6 @@ protected:
         konfig.Dzwiek = false;
         konfig.Archiwum = false;
     }
-    void UsunWyniki()
-    {
-        for (const auto& wpis : fs::directory_iterator(katalog))
-            if (wpis.path().extension() == ".csv")
-                fs::remove(wpis.path());
-    }
     void Lista(int n)
     {
         std::ofstream plik(katalog / "lista.txt", std::ios::binary);
@@ -96,7 +90,7 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
          }) {
         SCOPED_TRACE(p.nazwa);
         Lista(3);
-        UsunWyniki();   // each case a mailing of its own
+        UsunWyniki(katalog);   // each case a mailing of its own
         serwer = {};
         serwer.odrzucany = p.odrzucany;
         const std::vector<std::string> potokiem = Uruchom(true);
@@ -156,7 +150,7 @@ TEST_F(WysylkaNarazTest, AMessageThatCannotBeWrittenSaysWhy)
     serwer.niepisany = "o1@x.pl";
     const std::string samotnie = PoPorazce(Uruchom(false));
     EXPECT_NE(samotnie.find(NiePisze), std::string::npos) << samotnie;
-    UsunWyniki();   // a new mailing, not the resume of the first
+    UsunWyniki(katalog);   // a new mailing, not the resume of the first
     serwer = {};
     serwer.niepisany = "o1@x.pl";
     EXPECT_EQ(PoPorazce(Uruchom(true)), samotnie);
@@ -186,9 +180,7 @@ TEST_F(WysylkaNarazTest, PassingOverRefusalsRecordsEveryLineAndTriesLaterOnceThe
         zegar.przespano = {};
         const std::vector<std::string> status = Uruchom(true);
 
-        std::map<std::string, int> razy;
-        for (const std::string& d : serwer.dostarczone)
-            ++razy[d.substr(d.find(':') + 1)];
+        const std::map<std::string, int> razy = serwer.Razy();
         EXPECT_EQ(razy, (std::map<std::string, int>{{"o1@x.pl", 1}, {"o2@x.pl", 1}, {"o3@x.pl", 1}, {"o5@x.pl", 1}}));
         EXPECT_EQ(serwer.polaczen, p.polaczen);
         // One pause, however many lines went on meanwhile.
@@ -268,9 +260,7 @@ TEST_F(WysylkaNarazTest, StoppedThenResumedOnSeveralConnectionsEachRecipientOnce
 
     serwer.tekstWyszedl = nullptr;
     wysylka.Wyslij();
-    std::map<std::string, int> razy;
-    for (const std::string& d : serwer.dostarczone)
-        ++razy[d.substr(d.find(':') + 1)];
+    const std::map<std::string, int> razy = serwer.Razy();
     EXPECT_EQ(razy.size(), 20u);
     for (const auto& [adres, ile] : razy)
         EXPECT_EQ(ile, 1) << adres;

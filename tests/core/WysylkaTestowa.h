@@ -3,6 +3,7 @@
 // a fixed local host for the anti-spam header lines, and the expected status
 // lines written in UTF-8.
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -121,6 +122,14 @@ inline std::vector<std::string> Status(std::initializer_list<std::string> utf8)
     for (const std::string& t : utf8)
         w.push_back(W1250(t));
     return w;
+}
+
+// Removes the results files in katalog: the next run is a mailing of its own.
+inline void UsunWyniki(const std::filesystem::path& katalog)
+{
+    for (const auto& wpis : std::filesystem::directory_iterator(katalog))
+        if (wpis.path().extension() == ".csv")
+            std::filesystem::remove(wpis.path());
 }
 
 // "Odbiorca nr N  (line)".
