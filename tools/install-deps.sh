@@ -8,7 +8,7 @@ if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
              python3-cryptography openssl clang libclang-rt-14-dev
              dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream spamassassin
-             dbus gnome-keyring libsecret-tools)
+             dbus gnome-keyring libsecret-tools strace)
 fi
 missing=()
 for p in "${packages[@]}"; do

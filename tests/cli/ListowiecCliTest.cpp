@@ -11,6 +11,7 @@
 #include <map>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,9 +40,11 @@ struct TWynik {
 // Runs the program with a UTF-8 locale, the given standard input, and
 // standard output and error on pipes (so neither is a terminal).
 // sygnaly: signals sent to the program, each after the given ms from the start;
-// srodowisko: variables beside the locale and PATH.
+// srodowisko: variables beside the locale and PATH; nadzorca: a program
+// (full path first) that runs this one, e.g. strace.
 TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = {},
-               std::vector<std::pair<int, int>> sygnaly = {}, std::vector<std::string> srodowisko = {})
+               std::vector<std::pair<int, int>> sygnaly = {}, std::vector<std::string> srodowisko = {},
+               const std::vector<std::string>& nadzorca = {})
 {
     int we[2], wy[2], bl[2];
     if (::pipe(we) != 0 || ::pipe(wy) != 0 || ::pipe(bl) != 0)
@@ -54,6 +57,7 @@ TWynik Uruchom(std::vector<std::string> argumenty, const std::string& wejscie = 
     for (int fd : {we[0], we[1], wy[0], wy[1], bl[0], bl[1]})
         posix_spawn_file_actions_addclose(&akcje, fd);
     argumenty.insert(argumenty.begin(), LW_CLI_PROGRAM);
+    argumenty.insert(argumenty.begin(), nadzorca.begin(), nadzorca.end());
     std::vector<char*> argv;
     for (std::string& a : argumenty)
         argv.push_back(a.data());
@@ -742,3 +746,143 @@ TEST_F(ListowiecCliTest, OneRunOfAMailingAtATimeAndAFinishedOneStaysFinished)
 }
 
 } // namespace
+
+namespace {
+
+// The ordinal (from 1) of the `ktory`-th call of `wywolanie` made by the
+// traced program's main thread whose data, as strace quotes it, begins with
+// `poczatek`; 0 if there is none. The log is strace's, written with -f:
+// every line begins with the thread's id, the main thread's first.
+int NumerWywolania(const std::string& log, const std::string& wywolanie, const std::string& poczatek, int ktory = 1)
+{
+    std::istringstream wiersze(log);
+    std::string wiersz, watek;
+    int numer = 0;
+    while (std::getline(wiersze, wiersz)) {
+        const std::size_t spacja = wiersz.find(' ');
+        if (spacja == std::string::npos)
+            continue;
+        if (watek.empty())
+            watek = wiersz.substr(0, spacja);
+        const std::size_t nazwa = wiersz.find_first_not_of(' ', spacja);
+        if (wiersz.compare(0, spacja, watek) != 0 || nazwa == std::string::npos ||
+            wiersz.compare(nazwa, wywolanie.size() + 1, wywolanie + "(") != 0)
+            continue;
+        ++numer;
+        const std::size_t dane = wiersz.find('"');
+        if (dane != std::string::npos && wiersz.compare(dane + 1, poczatek.size(), poczatek) == 0 && --ktory == 0)
+            return numer;
+    }
+    return 0;
+}
+
+} // namespace
+
+// SIGKILL at each stage of a run's end, the kill put on one system call by
+// strace: the same command then sends nothing and says the mailing is done;
+// --all sends it again.
+TEST_F(ListowiecCliTest, KilledAtTheEndOfARunTheSameCommandSendsNothing)
+{
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << "o1@example.com\r\no2@example.com\r\no3@example.com\r\n";
+    AiosmtpdServer serwer({.login = ""});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    Zapisz();
+    struct TEtap {
+        const char* opis;
+        const char* wywolanie;
+        const char* poczatek;
+    };
+    const TEtap etapy[] = {
+        {"after the last 250, before its row", "write", "3,o3@example.com,wys"},
+        {"at QUIT", "sendto", "QUIT"},
+        {"after QUIT, before the end row", "write", ",,koniec,"},
+    };
+    std::size_t wyslane = 0;
+    const auto Polecenie = [&](const std::string& temat) {
+        return std::vector<std::string>{"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
+                                        "--subject", temat};
+    };
+    for (const TEtap& etap : etapy) {
+        SCOPED_TRACE(etap.opis);
+        const std::string temat = std::string("Etap ") + etap.opis;
+        // A whole run of another mailing of the same size, traced, tells
+        // which call to stop the next one at.
+        const fs::path log = katalog / "strace.log";
+        TWynik w = Uruchom(Polecenie("Próba " + temat), {}, {}, {},
+                           {"/usr/bin/strace", "-f", "-qq", "-s", "64", "-e", "trace=write,sendto", "-o", log.string()});
+        ASSERT_EQ(w.kod, 0) << w.bledy;
+        const int numer = NumerWywolania(WczytajPlik(log).value_or(""), etap.wywolanie, etap.poczatek);
+        ASSERT_GT(numer, 0) << WczytajPlik(log).value_or("");
+        wyslane += 3;
+        ASSERT_EQ(serwer.Messages(wyslane).size(), wyslane);
+
+        const std::string zabij = std::string("inject=") + etap.wywolanie + ":error=EIO:signal=KILL:when=" +
+                                  std::to_string(numer);
+        w = Uruchom(Polecenie(temat), {}, {}, {},
+                    {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + etap.wywolanie,
+                     "-e", zabij});
+        ASSERT_EQ(w.kod, 128 + SIGKILL) << w.bledy;
+        wyslane += 3;
+        ASSERT_EQ(serwer.Messages(wyslane).size(), wyslane);
+
+        w = Uruchom(Polecenie(temat));
+        EXPECT_EQ(w.kod, 0) << w.bledy;
+        EXPECT_NE(w.bledy.find("została już wykonana do końca"), std::string::npos) << w.bledy;
+        EXPECT_EQ(serwer.Messages(wyslane + 1, 300).size(), wyslane);
+
+        std::vector<std::string> wszystkim = Polecenie(temat);
+        wszystkim.push_back("--all");
+        w = Uruchom(wszystkim);
+        EXPECT_EQ(w.kod, 0) << w.bledy;
+        wyslane += 3;
+        EXPECT_EQ(serwer.Messages(wyslane).size(), wyslane);
+    }
+}
+
+// Killed after the second line's in-doubt row, as its text leaves (the
+// final "." with it): the server delivers nothing for that line, and the
+// resume leaves it in doubt rather than sending it again.
+TEST_F(ListowiecCliTest, KilledAsTheTextLeavesTheLineStaysInDoubt)
+{
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << "o1@example.com\r\no2@example.com\r\no3@example.com\r\n";
+    AiosmtpdServer serwer({.login = ""});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    Zapisz();
+    const auto Polecenie = [&](const std::string& temat) {
+        return std::vector<std::string>{"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
+                                        "--subject", temat};
+    };
+    const fs::path log = katalog / "strace.log";
+    TWynik w = Uruchom(Polecenie("Próba"), {}, {}, {},
+                       {"/usr/bin/strace", "-f", "-qq", "-s", "64", "-e", "trace=write,sendto", "-o", log.string()});
+    ASSERT_EQ(w.kod, 0) << w.bledy;
+    const std::string slad = WczytajPlik(log).value_or("");
+    const int wiersz = NumerWywolania(slad, "write", "2,o2@example.com,w toku,");
+    const int tekst = NumerWywolania(slad, "sendto", "From:", 2);
+    ASSERT_GT(tekst, 0) << slad;
+    ASSERT_GT(wiersz, 0) << slad;
+    ASSERT_EQ(NumerWywolania(slad, "write", "2,o2@example.com,wys"), wiersz + 1)
+        << "nothing written between the in-doubt row and the text";
+    ASSERT_EQ(serwer.Messages(3).size(), 3u);
+
+    w = Uruchom(Polecenie("Temat"), {}, {}, {},
+                {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=sendto", "-e",
+                 "inject=sendto:error=EIO:signal=KILL:when=" + std::to_string(tekst)});
+    ASSERT_EQ(w.kod, 128 + SIGKILL) << w.bledy;
+    ASSERT_EQ(serwer.Messages(4).size(), 4u);
+
+    w = Uruchom(Polecenie("Temat"));
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_NE(w.bledy.find("otrzymało ją już 1, pozostało 2"), std::string::npos) << w.bledy;
+    EXPECT_NE(w.bledy.find("mogła już dotrzeć; pomijam ich (--resend-in-doubt wysyła ponownie):\n  2  (o2@example.com)\n"),
+              std::string::npos)
+        << w.bledy;
+    const std::vector<StoredMessage> wszystkie = serwer.Messages(6, 300);
+    ASSERT_EQ(wszystkie.size(), 5u);
+    EXPECT_EQ(wszystkie[3].rcptTos, std::vector<std::string>{"o1@example.com"});
+    EXPECT_EQ(wszystkie[4].rcptTos, std::vector<std::string>{"o3@example.com"});
+}
