@@ -22,6 +22,9 @@ bool TZapisWynikow::Otworz()
     if (!plik.Otwarty() && !blad && !plik.Otworz(sciezka)) {
         blad = true;
         status(std::string(Komunikat::PlikWynikowNieudany) + nazwa);
+        // The system's reason on a line of its own after that fixed one.
+        if (plik.Blad() != 0)
+            status(std::string(Komunikat::WynikiNieZapisane) + nazwa + ": " + std::strerror(plik.Blad()));
     }
     return plik.Otwarty();
 }

@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -885,4 +886,108 @@ TEST_F(ListowiecCliTest, KilledAsTheTextLeavesTheLineStaysInDoubt)
     ASSERT_EQ(wszystkie.size(), 5u);
     EXPECT_EQ(wszystkie[3].rcptTos, std::vector<std::string>{"o1@example.com"});
     EXPECT_EQ(wszystkie[4].rcptTos, std::vector<std::string>{"o3@example.com"});
+}
+
+namespace {
+
+// A tmpfs of its own on an empty directory, for as long as the object
+// lives; Zamontowany() is false where this process may not mount.
+class TMaleTmpfs {
+public:
+    TMaleTmpfs(const fs::path& gdzie, const std::string& opcje) : sciezka(gdzie)
+    {
+        fs::create_directories(sciezka);
+        zamontowany = ::mount("tmpfs", sciezka.c_str(), "tmpfs", 0, opcje.c_str()) == 0;
+    }
+    ~TMaleTmpfs()
+    {
+        if (zamontowany)
+            ::umount2(sciezka.c_str(), MNT_DETACH);
+    }
+    bool Zamontowany() const { return zamontowany; }
+    bool TylkoDoOdczytu() { return ::mount(nullptr, sciezka.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+    // Fills the file system, then frees `wolne` bytes of it again.
+    void Zapelnij(off_t wolne)
+    {
+        const fs::path zapychacz = sciezka / "zapychacz";
+        const int fd = ::open(zapychacz.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string strona(4096, 'x');
+        off_t zapisane = 0;
+        for (ssize_t n; (n = ::write(fd, strona.data(), strona.size())) > 0;)
+            zapisane += n;
+        if (::ftruncate(fd, zapisane > wolne ? zapisane - wolne : 0) != 0)
+            ADD_FAILURE() << "ftruncate";
+        ::close(fd);
+    }
+
+private:
+    fs::path sciezka;
+    bool zamontowany = false;
+};
+
+} // namespace
+
+// Results that cannot be written: nothing goes out without its row. A
+// directory the run may not write in, or a full disk, stop it before it
+// connects; a disk filling up mid-run stops it after the message in flight.
+TEST_F(ListowiecCliTest, NoMessageGoesOutWithoutItsRow)
+{
+    std::string lista;
+    for (int i = 1; i <= 100; ++i)
+        lista += "o" + std::to_string(i) + "@example.com\r\n";
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << lista;
+    AiosmtpdServer serwer({.login = ""});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    enum class TStan { TylkoDoOdczytu, Pelny, ZapelniaSie };
+    struct TPrzypadek {
+        const char* opis;
+        TStan stan;
+        const char* powod;
+    };
+    const TPrzypadek przypadki[] = {
+        {"read-only directory", TStan::TylkoDoOdczytu, "Nie można utworzyć pliku blokady wysyłki: "},
+        {"full disk", TStan::Pelny, "Nie można zapisać pliku wyników "},
+        {"disk filling up mid-run", TStan::ZapelniaSie, "Nie można zapisać pliku wyników "},
+    };
+    std::size_t wyslane = 0;
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        const fs::path ustawienia = katalog / p.opis;
+        TMaleTmpfs tmpfs(ustawienia, "size=64k,mode=0700");
+        if (!tmpfs.Zamontowany())
+            GTEST_SKIP() << "this process may not mount a tmpfs";
+        ZapiszKonfiguracje(ustawienia, konfig);
+        ZapiszGlowna(ustawienia, TGlownaData{.Wysoki = false, .Niski = false, .Temat = p.opis});
+        if (p.stan == TStan::TylkoDoOdczytu)
+            ASSERT_TRUE(tmpfs.TylkoDoOdczytu());
+        else
+            tmpfs.Zapelnij(p.stan == TStan::Pelny ? 0 : 4096);
+
+        const TWynik w = Uruchom({"--dir", ustawienia.string(), "--port", std::to_string(serwer.Port())});
+        EXPECT_EQ(w.kod, 1) << w.wyjscie << w.bledy;
+        const std::string wszystko = w.wyjscie + w.bledy;
+        const std::size_t linia = wszystko.find(p.powod);
+        ASSERT_NE(linia, std::string::npos) << wszystko;
+        const std::string przyczyna = p.stan == TStan::TylkoDoOdczytu ? "Read-only file system" : "No space left on device";
+        EXPECT_NE(wszystko.find(przyczyna, linia), std::string::npos) << wszystko;
+
+        const std::vector<StoredMessage> dostarczone = serwer.Messages(wyslane + 1, 300);
+        if (p.stan != TStan::ZapelniaSie) {
+            EXPECT_EQ(dostarczone.size(), wyslane);
+            continue;
+        }
+        // Some went before the disk was full, not all; each has its row.
+        ASSERT_GT(dostarczone.size(), wyslane + 5);
+        ASSERT_LT(dostarczone.size(), wyslane + 100);
+        std::string wiersze;
+        for (const auto& wpis : fs::directory_iterator(ustawienia))
+            if (wpis.path().extension() == ".csv")
+                wiersze += WczytajPlik(wpis.path()).value_or("");
+        for (std::size_t i = wyslane; i < dostarczone.size(); ++i)
+            EXPECT_NE(wiersze.find("," + dostarczone[i].rcptTos.at(0) + ","), std::string::npos)
+                << dostarczone[i].rcptTos.at(0);
+        wyslane = dostarczone.size();
+    }
 }
