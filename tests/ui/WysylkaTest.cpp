@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <map>
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
@@ -246,6 +248,73 @@ private slots:
         QVERIFY(Linie(okno.Stan).contains("Odcisk SHA-256 certyfikatu: " + innyOdcisk));
         QVERIFY(Czytaj(ini).contains("ZaufanyOdcisk=" + odcisk.toLatin1() + "\r\n"));
         QCOMPARE(inny.Messages(0, 300).size(), std::size_t(0));
+    }
+
+    // One mailing started from the window and from listowiec-cli at once:
+    // one of them sends it, the other refuses and says why; every
+    // recipient gets it once.
+    void jednaWysylkaZOknaIProgramu_data()
+    {
+        QTest::addColumn<bool>("programPierwszy");
+        QTest::newRow("the program first, the window 0.5 s later") << true;
+        QTest::newRow("the window first, the program during its run") << false;
+    }
+    void jednaWysylkaZOknaIProgramu()
+    {
+        QFETCH(bool, programPierwszy);
+        AiosmtpdServer serwer;
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        QByteArray adresy;
+        for (int i = 1; i <= 8; ++i)
+            adresy += "o" + QByteArray::number(i) + "@example.org\r\n";
+        Przygotuj(katalog, adresy);
+        // Ten messages a second: a run lasts most of a second.
+        const QString ini = katalog.filePath(QStringLiteral("Listowiec.ini"));
+        Zapisz(ini, Czytaj(ini) + "Tempo=600\r\nArchiwum=0\r\n");
+        TRejestrator rejestrator;
+        TProgramNaPorcie program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        okno.Temat->setText(QStringLiteral("Zebranie"));
+        okno.Tresc->setPlainText(QStringLiteral("Dzień dobry"));
+
+        QProcess cli;
+        const auto Uruchom = [&] {
+            cli.start(QStringLiteral(LW_CLI_PROGRAM),
+                      {QStringLiteral("--dir"), katalog.path(), QStringLiteral("--port"), QString::number(serwer.Port()),
+                       QStringLiteral("--subject"), QStringLiteral("Zebranie"), QStringLiteral("--body"),
+                       QStringLiteral("-")});
+            cli.write(QStringLiteral("Dzień dobry").toUtf8());
+            cli.closeWriteChannel();
+        };
+        if (programPierwszy) {
+            Uruchom();
+            QTest::qWait(500);
+        } else {
+            // Run by the window's first wait on the network.
+            QTimer::singleShot(0, &okno, Uruchom);
+        }
+        okno.Wyslij->click();
+        // It may have ended while the window's run pumped events.
+        QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(20000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+
+        const QString odmowaCli = QString::fromUtf8(cli.readAllStandardError());
+        const bool oknoOdmowilo = std::any_of(rejestrator.wpisy.begin(), rejestrator.wpisy.end(), [](const auto& w) {
+            return w.tekst.contains(QStringLiteral("trwa już w innym oknie lub programie"));
+        });
+        QCOMPARE(oknoOdmowilo, cli.exitCode() == 0);
+        if (!oknoOdmowilo) {
+            QCOMPARE(cli.exitCode(), 2);
+            QVERIFY2(odmowaCli.contains(QStringLiteral("trwa już w innym oknie lub programie")), qPrintable(odmowaCli));
+        }
+        std::map<std::string, int> ile;
+        for (const StoredMessage& m : serwer.Messages(9, 1000))
+            for (const std::string& r : m.rcptTos)
+                ++ile[r];
+        QCOMPARE(ile.size(), std::size_t(8));
+        for (const auto& [adres, n] : ile)
+            QVERIFY2(n == 1, adres.c_str());
     }
 };
 
