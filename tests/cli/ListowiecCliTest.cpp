@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -688,6 +689,32 @@ TEST_F(ListowiecCliTest, KilledMidwayThenResumedEveryoneGetsOneMessage)
     EXPECT_EQ(ile.size(), 995u);
     for (const auto& [adres, n] : ile)
         EXPECT_EQ(n, 1) << adres;
+
+    // Each delivered line's row carries the server's reply to its own
+    // message: the queue id names the message that went to that line.
+    const std::vector<StoredMessage> dostarczone = serwer.Messages();
+    std::size_t wierszy = 0;
+    for (const auto& wpis : fs::directory_iterator(katalog)) {
+        if (wpis.path().extension() != ".csv")
+            continue;
+        std::istringstream plik(WczytajPlik(wpis.path()).value_or(""));
+        for (std::string wiersz; std::getline(plik, wiersz);) {
+            const std::size_t przecinek = wiersz.find(',');
+            const std::size_t los = wiersz.find(",wysłano,250,2.0.0 OK: queued as ");
+            if (przecinek == std::string::npos || los == std::string::npos)
+                continue;
+            ++wierszy;
+            const std::size_t numer = std::stoul(wiersz.substr(los + std::strlen(",wysłano,250,2.0.0 OK: queued as ")));
+            ASSERT_GE(numer, 1u);
+            ASSERT_LE(numer, dostarczone.size());
+            EXPECT_EQ(dostarczone[numer - 1].rcptTos,
+                      std::vector<std::string>{wiersz.substr(przecinek + 1, los - przecinek - 1)})
+                << wiersz;
+        }
+    }
+    // All but perhaps the one the kill caught between its reply and its row.
+    EXPECT_LE(wierszy, dostarczone.size());
+    EXPECT_GE(wierszy + 1, dostarczone.size());
 }
 
 TEST_F(ListowiecCliTest, OneRunOfAMailingAtATimeAndAFinishedOneStaysFinished)

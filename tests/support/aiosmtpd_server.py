@@ -61,7 +61,8 @@ class Store:
         with open(base + ".json", "w") as f:
             json.dump(meta, f)
         os.rename(base + ".eml.tmp", base + ".eml")
-        return "250 OK stored"
+        # A queue id, as real servers give one, naming the stored file.
+        return f"250 2.0.0 OK: queued as {n}"
 
 
 def tls10_context(side):
