@@ -140,7 +140,9 @@ TEST_F(JednaWysylkaTest, NoSendWithoutARecord)
     EXPECT_EQ(wynik.Jak, TZakonczenie::Blad);
     EXPECT_EQ(serwer.polaczen, 0);
     EXPECT_TRUE(serwer.dostarczone.empty());
-    EXPECT_EQ(widok.status, std::vector<std::string>{W1250("Nie udało się zapisać pliku z wynikami: ") + nazwa});
+    EXPECT_EQ(widok.status, (std::vector<std::string>{W1250("Nie udało się zapisać pliku z wynikami: ") + nazwa,
+                                                      W1250("Nie można zapisać pliku wyników ") + nazwa +
+                                                          ": Is a directory"}));
 }
 
 TEST_F(JednaWysylkaTest, ARowThatCannotBeWrittenStopsTheRun)
