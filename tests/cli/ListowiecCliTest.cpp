@@ -152,6 +152,18 @@ protected:
         konfig.NazwaPliku = (katalog / "lista.txt").string();
         std::ofstream(katalog / "lista.txt", std::ios::binary) << "a@example.com\r\nzly@example.com\r\n";
     }
+    // A mailing to o1@example.com ... oN@example.com, with no sign-in and
+    // no archive entry; the settings saved.
+    void MailingDo(int n)
+    {
+        std::string lista;
+        for (int i = 1; i <= n; ++i)
+            lista += "o" + std::to_string(i) + "@example.com\r\n";
+        std::ofstream(katalog / "lista.txt", std::ios::binary) << lista;
+        konfig.Logowanie = false;
+        konfig.Archiwum = false;
+        Zapisz();
+    }
     void Zapisz()
     {
         ZapiszKonfiguracje(katalog, konfig);
@@ -719,15 +731,9 @@ TEST_F(ListowiecCliTest, KilledMidwayThenResumedEveryoneGetsOneMessage)
 
 TEST_F(ListowiecCliTest, OneRunOfAMailingAtATimeAndAFinishedOneStaysFinished)
 {
-    std::string lista;
-    for (int i = 1; i <= 8; ++i)
-        lista += "o" + std::to_string(i) + "@example.com\r\n";
-    std::ofstream(katalog / "lista.txt", std::ios::binary) << lista;
+    MailingDo(8);
     AiosmtpdServer serwer({.login = ""});
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
-    konfig.Logowanie = false;
-    konfig.Archiwum = false;
-    Zapisz();
     // Ten messages a second: the first run lasts most of a second.
     const std::vector<std::string> wspolne = {"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
                                               "--rate", "600"};
@@ -811,12 +817,9 @@ int NumerWywolania(const std::string& log, const std::string& wywolanie, const s
 // --all sends it again.
 TEST_F(ListowiecCliTest, KilledAtTheEndOfARunTheSameCommandSendsNothing)
 {
-    std::ofstream(katalog / "lista.txt", std::ios::binary) << "o1@example.com\r\no2@example.com\r\no3@example.com\r\n";
+    MailingDo(3);
     AiosmtpdServer serwer({.login = ""});
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
-    konfig.Logowanie = false;
-    konfig.Archiwum = false;
-    Zapisz();
     struct TEtap {
         const char* opis;
         const char* wywolanie;
@@ -874,12 +877,9 @@ TEST_F(ListowiecCliTest, KilledAtTheEndOfARunTheSameCommandSendsNothing)
 // resume leaves it in doubt rather than sending it again.
 TEST_F(ListowiecCliTest, KilledAsTheTextLeavesTheLineStaysInDoubt)
 {
-    std::ofstream(katalog / "lista.txt", std::ios::binary) << "o1@example.com\r\no2@example.com\r\no3@example.com\r\n";
+    MailingDo(3);
     AiosmtpdServer serwer({.login = ""});
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
-    konfig.Logowanie = false;
-    konfig.Archiwum = false;
-    Zapisz();
     const auto Polecenie = [&](const std::string& temat) {
         return std::vector<std::string>{"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
                                         "--subject", temat};
@@ -959,14 +959,9 @@ private:
 // connects; a disk filling up mid-run stops it after the message in flight.
 TEST_F(ListowiecCliTest, NoMessageGoesOutWithoutItsRow)
 {
-    std::string lista;
-    for (int i = 1; i <= 100; ++i)
-        lista += "o" + std::to_string(i) + "@example.com\r\n";
-    std::ofstream(katalog / "lista.txt", std::ios::binary) << lista;
+    MailingDo(100);
     AiosmtpdServer serwer({.login = ""});
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
-    konfig.Logowanie = false;
-    konfig.Archiwum = false;
     enum class TStan { TylkoDoOdczytu, Pelny, ZapelniaSie };
     struct TPrzypadek {
         const char* opis;
