@@ -270,6 +270,29 @@ void TPolaczenieTLS::Szyfruj()
     FCertyfikat = {};
     ERR_clear_error();
 
+    UtworzKontekst();
+    UtworzSesje();
+
+    const int fd = Binding()->Handle();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // OpenSSL sends a long text as a train of records, one send each. Under
+    // Nagle's algorithm (RFC 896) the kernel holds a record that does not
+    // fill a segment until the server has acknowledged the one before, and
+    // the server delays that acknowledgement (RFC 1122 4.2.3.2; 40 ms on
+    // Linux): a message with an attachment waited that long for each such
+    // record. What is written here is a whole batch already (a command, or
+    // a round of pipelined ones), so there is nothing small left to merge.
+    Binding()->SetNoDelay(true);
+
+    Uzgodnij();
+    FGotowe = true;
+    X509* certyfikat = SSL_get1_peer_certificate(FSsl);
+    FCertyfikat = OpiszCertyfikat(certyfikat);
+    X509_free(certyfikat);
+}
+
+void TPolaczenieTLS::UtworzKontekst()
+{
     FKontekst = SSL_CTX_new(TLS_client_method());
     if (FKontekst == nullptr)
         throw EBladTLS(TekstBledow());
@@ -284,7 +307,10 @@ void TPolaczenieTLS::Szyfruj()
     // A write that has to wait is retried with the same bytes, which the
     // connection may by then hold at another address.
     SSL_CTX_set_mode(FKontekst, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+}
 
+void TPolaczenieTLS::UtworzSesje()
+{
     FSsl = SSL_new(FKontekst);
     // Whole records (and several at once) with one receive, rather than a
     // header and then its body: a reply costs one system call, not three.
@@ -308,25 +334,17 @@ void TPolaczenieTLS::Szyfruj()
         if (SSL_set1_host(FSsl, NazwaSerwera.c_str()) != 1)
             throw EBladTLS("Cannot check the certificate against the name " + NazwaSerwera + ".");
     }
+}
 
-    const int fd = Binding()->Handle();
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    // OpenSSL sends a long text as a train of records, one send each. Under
-    // Nagle's algorithm (RFC 896) the kernel holds a record that does not
-    // fill a segment until the server has acknowledged the one before, and
-    // the server delays that acknowledgement (RFC 1122 4.2.3.2; 40 ms on
-    // Linux): a message with an attachment waited that long for each such
-    // record. What is written here is a whole batch already (a command, or
-    // a round of pipelined ones), so there is nothing small left to merge.
-    Binding()->SetNoDelay(true);
-
+void TPolaczenieTLS::Uzgodnij()
+{
     const bool bezLimitu = LimitUzgadniania < 0;
     const auto koniec = Zegar::now() + std::chrono::milliseconds(bezLimitu ? 0 : LimitUzgadniania);
     while (true) {
         ERR_clear_error();
         const int wynik = SSL_connect(FSsl);
         if (wynik == 1)
-            break;
+            return;
         const int blad = SSL_get_error(FSsl, wynik);
         if (blad == SSL_ERROR_WANT_READ || blad == SSL_ERROR_WANT_WRITE) {
             if (!CzekajNaGniazdo(blad == SSL_ERROR_WANT_WRITE, Pozostalo(koniec, bezLimitu)))
@@ -335,10 +353,6 @@ void TPolaczenieTLS::Szyfruj()
         }
         BladUzgadniania();
     }
-    FGotowe = true;
-    X509* certyfikat = SSL_get1_peer_certificate(FSsl);
-    FCertyfikat = OpiszCertyfikat(certyfikat);
-    X509_free(certyfikat);
 }
 
 void TPolaczenieTLS::BladUzgadniania()

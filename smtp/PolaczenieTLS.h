@@ -68,6 +68,12 @@ private:
     int32_t Przenies(bool zapis, void* buffer, int32_t length, int32_t limit);
     bool CzekajNaZapis(int32_t ms);
     void Zwolnij();
+    // The steps of Szyfruj: the context (version, roots, check), the
+    // session on this socket with the name to check, the handshake within
+    // LimitUzgadniania.
+    void UtworzKontekst();
+    void UtworzSesje();
+    void Uzgodnij();
     [[noreturn]] void BladUzgadniania();
 
     SSL_CTX* FKontekst = nullptr;

@@ -111,7 +111,6 @@ void TWysylka::Rozlacz()
 
 bool TWysylka::Polacz()
 {
-    poczta.SetTimeLimit(konfig.LimitCzasu);
     std::optional<TOdrzuconyCertyfikat> odrzucony;
     ostatniePolaczenie = PolaczZSerwerem(poczta, konfig, [this](const std::string& tekst) { status(tekst); },
                                          &odrzucony);
