@@ -69,7 +69,7 @@ void UstawZadajPytanie(TZadajPytanie zadaj)
 }
 
 int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
-                 const QStringList& przyciski)
+                 const QStringList& przyciski, int domyslny)
 {
     if (Zadaj())
         return Zadaj()(okno, tytul, tekst, przyciski);
@@ -79,7 +79,7 @@ int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
         const bool ostatni = i + 1 == przyciski.size() && przyciski.size() > 1;
         QPushButton* przycisk =
             pudelko.addButton(przyciski[i], ostatni ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
-        if (i == 0)
+        if (i == domyslny)
             pudelko.setDefaultButton(przycisk);
         lista.append(przycisk);
     }

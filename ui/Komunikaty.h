@@ -26,10 +26,10 @@ void PokazKomunikat(QWidget* okno, TRodzajKomunikatu rodzaj, const QString& tytu
                     const QString& tekst);
 
 // A question with buttons of its own, named in order ("&Wyślij", "Anuluj");
-// returns the index of the one chosen. The first button is the default
-// (Enter), the last one is what Escape and the close button choose.
+// returns the index of the one chosen. The button at index domyslny is the
+// default (Enter), the last one is what Escape and the close button choose.
 int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
-                 const QStringList& przyciski);
+                 const QStringList& przyciski, int domyslny = 0);
 
 // How a question is asked. Tests put in an answerer; an empty function
 // restores the real boxes.

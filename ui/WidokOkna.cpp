@@ -180,7 +180,8 @@ TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOUkonczonej(const std::string
         QStringLiteral("Ta wysyłka została już wykonana do końca (%1).\n"
                        "Wysłać ją ponownie do wszystkich?")
             .arg(ZAnsi(kiedy)),
-        {QStringLiteral("&Wyślij ponownie"), QStringLiteral("&Anuluj")});
+        // Enter must not send the whole mailing a second time.
+        {QStringLiteral("&Wyślij ponownie"), QStringLiteral("&Anuluj")}, 1);
     return odpowiedz == 0 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
 }
 
@@ -198,7 +199,8 @@ bool TGlowna::TWidok::ZapytajONiepewnych(const std::vector<std::string>& linie)
                                        "(połączenie zerwało się przed potwierdzeniem):%1\n\n"
                                        "Wysłać im ją ponownie?")
                             .arg(lista),
-                        {QStringLiteral("&Tak"), QStringLiteral("&Nie")})
+                        // Enter leaves them be: no second copy unasked.
+                        {QStringLiteral("&Tak"), QStringLiteral("&Nie")}, 1)
            == 0;
 }
 

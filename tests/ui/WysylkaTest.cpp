@@ -2,13 +2,17 @@
 // on loopback, closing the window while a run waits on the network, and
 // trusting a certificate that failed the check.
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,6 +319,56 @@ private slots:
         QCOMPARE(ile.size(), std::size_t(8));
         for (const auto& [adres, n] : ile)
             QVERIFY2(n == 1, adres.c_str());
+    }
+
+    // A mailing whose run was cut off after its last message (no end row):
+    // sending it again asks first, and Enter sends nothing; only the
+    // button that says so sends it to everyone again.
+    void ukonczonaWysylkaPytaZanimWysleJaPonownie()
+    {
+        AiosmtpdServer serwer;
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "ala@example.org\r\nola@example.org\r\n");
+        TProgramNaPorcie program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        okno.Temat->setText(QStringLiteral("Zebranie"));
+        okno.Tresc->setPlainText(QStringLiteral("Dzień dobry"));
+        okno.Wyslij->click();
+        QCOMPARE(serwer.Messages(2).size(), std::size_t(2));
+        const QStringList wyniki = QDir(katalog.path()).entryList({QStringLiteral("Wyniki *.csv")});
+        QCOMPARE(wyniki.size(), 1);
+        const QString plik = katalog.filePath(wyniki[0]);
+        const QByteArray bajty = Czytaj(plik);
+        QVERIFY(bajty.contains(",,koniec,"));
+        Zapisz(plik, bajty.left(bajty.lastIndexOf(",,koniec,")));
+
+        // Answers the real box: Enter, or a click on the button named.
+        QString pytanie, domyslny;
+        const auto Odpowiedz = [&](const QString& przycisk) {
+            QTimer::singleShot(50, &okno, [&, przycisk] {
+                auto* pudelko = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(pudelko);
+                pytanie = pudelko->text();
+                domyslny = pudelko->defaultButton() ? pudelko->defaultButton()->text() : QString();
+                if (przycisk.isEmpty()) {
+                    QTest::keyClick(pudelko, Qt::Key_Return);
+                    return;
+                }
+                for (QAbstractButton* b : pudelko->buttons())
+                    if (b->text() == przycisk)
+                        b->click();
+            });
+        };
+        Odpowiedz({});
+        okno.Wyslij->click();
+        QVERIFY2(pytanie.contains(QStringLiteral("została już wykonana do końca")), qPrintable(pytanie));
+        QCOMPARE(domyslny, QStringLiteral("&Anuluj"));
+        QCOMPARE(serwer.Messages(3, 300).size(), std::size_t(2));
+
+        Odpowiedz(QStringLiteral("&Wyślij ponownie"));
+        okno.Wyslij->click();
+        QCOMPARE(serwer.Messages(4).size(), std::size_t(4));
     }
 };
 
