@@ -223,4 +223,9 @@ inline constexpr const char* ZepsuteWierszeInnych =
 // ; ich adresatów uznano za niepewnych
 inline constexpr const char* ZepsuteWierszeNiepewne =
     "; ich adresat\xF3w uznano za niepewnych";
+
+// Addresses beyond ASCII.
+// Serwer nie oferuje SMTPUTF8: nie można wysłać na adres z literami spoza ASCII przed @
+inline constexpr const char* BezSmtpUtf8 =
+    "Serwer nie oferuje SMTPUTF8: nie mo\xBFna wys\xB3" "a\xE6 na adres z literami spoza ASCII przed @";
 } // namespace Komunikat

@@ -5,6 +5,7 @@
 
 #include "coders/IdCoderMIME.h"
 #include "coders/IdGlobal.h"
+#include "core/recipients/CzytnikAdresow.h"
 #include "message/IdEMailAddress.h"
 
 const char* const RFC822Specials = "()<>@,;:.[]\\\"";
@@ -314,7 +315,7 @@ std::string EncodeWords(const std::string& text, const std::string& specials, ch
 std::string EncodeMailbox(const TIdEMailAddressItem& item, char letter, TTransfer transfer,
                           const std::string& charset)
 {
-    if (item.Name.empty()) return item.Address;
+    if (item.Name.empty()) return ZapisAdresu(item.Address);
 
     bool plain = true;
     for (unsigned char c : item.Name) plain = plain && c >= 0x20 && c < 0x7F;
@@ -332,7 +333,7 @@ std::string EncodeMailbox(const TIdEMailAddressItem& item, char letter, TTransfe
     } else {
         name = EncodeWords(item.Name, RFC822Specials, letter, transfer, charset);
     }
-    return name + " <" + item.Address + ">";
+    return name + " <" + ZapisAdresu(item.Address) + ">";
 }
 
 std::string EncodeMailboxList(const TIdEMailAddressList& list, char letter, TTransfer transfer,

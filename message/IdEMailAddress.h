@@ -1,16 +1,12 @@
 #pragma once
-// Mail addresses as users type them: "biuro@example.com",
-// "Dzial Handlowy <biuro@example.com>", "\"Handlowy, Dzial\" <biuro@example.com>",
-// "biuro@example.com (comment)", and lists of them separated by commas or
-// semicolons, optionally inside an RFC 822 group ("Znajomi: a@x, b@y;").
+// Mail addresses as the message holds them: a display name and an address
+// (its local part unquoted, its domain in A-labels), read from text by the
+// program's one address reader (core/recipients/CzytnikAdresow.h, RFC 5322)
+// and written back in the form headers need.
 //
-// The parser is deliberately forgiving: unbalanced quotes, brackets and
-// parentheses never fail, they only leave the parser in that mode until the
-// text ends. The one rejected shape is an "@" after the closing ">" of the
-// same address.
-//
-// Every function here accepts arbitrary bytes (NULs included) and runs in
-// time linear in the input for one item.
+// Text that is no valid address (or list of addresses) is refused whole with
+// EIdEmailParseError, its text saying why in Polish (UTF-8): nothing is
+// guessed from it.
 
 #include <memory>
 #include <string>
@@ -18,7 +14,7 @@
 
 #include "coders/IdException.h"
 
-LW_DECLARE_EXCEPTION(EIdEmailParseError, EIdException, "@ Outside address")
+LW_DECLARE_EXCEPTION(EIdEmailParseError, EIdException, "brak adresu")
 
 // One display name with its address. A plain value: copying an item copies
 // Address and Name. It lives inside a TIdEMailAddressList or on its own
@@ -43,16 +39,13 @@ public:
     // atom characters and spaces; otherwise Name in double quotes with "\" and
     // "\"" escaped, then " " + HeaderAddress().
     //
-    // SetText(Text()) gives back the same Address whenever it holds an "@",
-    // its local part has no control bytes and no blank at either end, and
-    // its domain has no byte up to the space and none of ( ) < > " \.
-    // It gives back the same Name unless that is the address in capitals,
-    // has blanks or control bytes at its ends, or (unquoted) a run of blanks.
+    // SetText(Text()) gives back the same Address and Name for whatever
+    // SetText read (a name in capitals equal to the address aside).
     std::string Text() const;
 
-    // Parses one address text into Name and Address (both emptied first).
-    // Throws EIdEmailParseError("@ Outside address") for an "@" after the
-    // closing ">"; Name and Address then hold what was parsed up to there.
+    // Reads one mailbox ("a@x", "Name <a@x>") into Name and Address (both
+    // emptied first; blank text leaves them so). Throws EIdEmailParseError,
+    // saying why, for anything else; both are then empty.
     void SetText(const std::string& text);
 };
 
@@ -79,19 +72,12 @@ public:
     // Replaces the contents with copies of another list's items.
     void Assign(const TIdEMailAddressList& source);
 
-    // Write-only: clears the list, then parses a text of addresses separated
-    // by "," or ";" (a group name before ":" is dropped). Entries whose Text
-    // reads back empty or "<>" are dropped when a comma or the end of the text
-    // closes them ("postmaster, biuro@example.com" gives one item), but a
-    // text with no separator at all always gives its one item ("postmaster").
-    // On EIdEmailParseError the items added so far stay in the list, the
-    // failing one included.
+    // Write-only: clears the list, then reads a list of addresses (RFC 5322
+    // 3.4: mailboxes and groups, separated by commas; a group's name is
+    // dropped). Blank text gives no item. Throws EIdEmailParseError, saying
+    // why, for text that is no valid list; the list then stays empty.
     void SetAddressesText(const std::string& text);
 
 private:
-    // Adds an item for one entry, parses it, and removes it again when it
-    // reads back as nothing.
-    void AddParsed(const std::string& entry, bool dropEmpty);
-
     std::vector<std::unique_ptr<TIdEMailAddressItem>> items;
 };

@@ -18,6 +18,11 @@ std::string UpperAscii(std::string text)
     return text;
 }
 
+bool BeyondAscii(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -178,6 +183,12 @@ std::string TIdSMTP::MailParameters(const TIdMessage& message) const
     std::string parameters;
     if (message.HasEightBitBody() && OffersExtension("8BITMIME"))
         parameters += " BODY=8BITMIME";
+    const std::vector<std::string> recipients = TTransactionWriter::Recipients(message);
+    if (BeyondAscii(message.From.Address) || std::any_of(recipients.begin(), recipients.end(), BeyondAscii)) {
+        if (!OffersExtension("SMTPUTF8"))
+            throw EIdSMTPUtf8NotOffered();
+        parameters += " SMTPUTF8";
+    }
     return parameters;
 }
 

@@ -51,6 +51,11 @@ private:
 LW_DECLARE_EXCEPTION(EIdSMTPLineBreakInArgument, EIdException,
                      "SMTP command argument contains a line break.")
 
+// An address with a local part beyond ASCII, for a server whose EHLO reply
+// does not offer SMTPUTF8: RFC 6531 3.4 leaves such mail undeliverable there.
+LW_DECLARE_EXCEPTION(EIdSMTPUtf8NotOffered, EIdException,
+                     "The server does not offer SMTPUTF8 for a non-ASCII address.")
+
 class TIdSMTP : public TIdMessageClient {
 public:
     TIdSMTP();
@@ -106,8 +111,10 @@ public:
     bool OffersExtension(const std::string& keyword) const;
     // What follows "MAIL FROM:<address>" for this message on this
     // connection: " BODY=8BITMIME" when the body is 8-bit and the server
-    // offers 8BITMIME (RFC 6152 2), else nothing. Each parameter starts with
-    // a blank.
+    // offers 8BITMIME (RFC 6152 2); " SMTPUTF8" when an address of the
+    // envelope is beyond ASCII (RFC 6531 3.4), which raises
+    // EIdSMTPUtf8NotOffered where the server does not offer it. Each
+    // parameter starts with a blank.
     std::string MailParameters(const TIdMessage& message) const;
     // atLogin: AUTH LOGIN with user name and password; true when it ran.
     // atNone: nothing is sent, false. SignedIn is set either way, unless a

@@ -1,5 +1,6 @@
 #include "smtp/TransactionWriter.h"
 
+#include "core/recipients/CzytnikAdresow.h"
 #include "message/IdMessage.h"
 #include "smtp/IdSMTP.h"
 
@@ -40,12 +41,12 @@ void TTransactionWriter::Reset()
 
 void TTransactionWriter::MailFrom(const std::string& address, const std::string& parameters)
 {
-    FSmtp.SendLine("MAIL FROM:<" + address + ">" + parameters);
+    FSmtp.SendLine("MAIL FROM:<" + ZapisAdresu(address) + ">" + parameters);
 }
 
 void TTransactionWriter::RcptTo(const std::string& address)
 {
-    FSmtp.SendLine("RCPT TO:<" + address + ">");
+    FSmtp.SendLine("RCPT TO:<" + ZapisAdresu(address) + ">");
 }
 
 void TTransactionWriter::Data()

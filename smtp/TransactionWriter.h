@@ -43,6 +43,8 @@ public:
 
     void Reset();
     // parameters: TIdSMTP::MailParameters, each starting with a blank.
+    // The address as a message holds it (TIdEMailAddressItem::Address), its
+    // local part quoted here where RFC 5321 4.1.2 needs it.
     void MailFrom(const std::string& address, const std::string& parameters);
     void RcptTo(const std::string& address);
     void Data();

@@ -3,12 +3,12 @@
 # Listowiec needs. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libssl-dev
-          libsecret-1-dev qt6-translations-l10n ccache lld)
+          libsecret-1-dev libidn2-dev qt6-translations-l10n ccache lld)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
              python3-cryptography openssl clang libclang-rt-14-dev
              dpkg-dev fakeroot file lintian man-db desktop-file-utils appstream spamassassin
-             dbus gnome-keyring libsecret-tools strace)
+             dbus gnome-keyring libsecret-tools strace exim4-daemon-light)
 fi
 missing=()
 for p in "${packages[@]}"; do

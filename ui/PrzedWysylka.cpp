@@ -26,6 +26,8 @@ bool UwagiOOdbiorcach(const std::string& plik, QStringList& uwagi)
         uwagi << QStringLiteral("Wiersze bez poprawnego adresu: %1 (%2).")
                      .arg(wynik.BledneLinie.size())
                      .arg(QString::fromStdString(ListaLinii(wynik.BledneLinie)));
+    for (const std::string& linia : OpisBlednychLinii(wynik))
+        uwagi << QString::fromStdString(linia);
     if (wynik.Powtorzenia.empty())
         return false;
     QStringList adresy;

@@ -20,6 +20,15 @@ TZrodloAdresuLokalnego& ZrodloAdresu()
     return zrodlo;
 }
 
+// Addresses in the program's (Windows-1250) text, read as UTF-8 by the one
+// address reader; the names come back in the program's text.
+void CzytajAdresy(TIdEMailAddressList& lista, const std::string& tekst)
+{
+    lista.SetAddressesText(Windows1250NaUtf8(tekst));
+    for (int i = 0; i < lista.Count(); ++i)
+        lista[i].Name = Utf8NaWindows1250(lista[i].Name);
+}
+
 } // namespace
 
 bool PobierzAdresLokalny(std::string& host, std::string& adres)
@@ -55,7 +64,7 @@ void UstawZrodloAdresuLokalnego(TZrodloAdresuLokalnego zrodlo)
 
 void UstawOdbiorcow(TIdMessage& list, const std::string& linia)
 {
-    list.Recipients.SetAddressesText(linia);
+    CzytajAdresy(list.Recipients, linia);
     // Every recipient line gets a message of its own, so an id of its own.
     list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
 }
@@ -104,9 +113,13 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
         list.Priority = mpLow;
     else
         list.Priority = mpNormal;
-    list.From.Address = konfig.OdAdres;
+    // The sender is read as every address is: a bad one raises here,
+    // before anything is sent.
+    TIdEMailAddressItem nadawca;
+    nadawca.SetText(Windows1250NaUtf8(konfig.OdAdres));
+    list.From.Address = nadawca.Address;
     list.From.Name = wUtf8 ? Windows1250NaUtf8(konfig.OdNazwa) : konfig.OdNazwa;
-    list.ReplyTo.SetAddressesText(konfig.OdAdres);
+    CzytajAdresy(list.ReplyTo, konfig.OdAdres);
     // Header words name the set their bytes are in: windows-1250 as the
     // program always wrote them, UTF-8 for a UTF-8 message.
     if (wUtf8)

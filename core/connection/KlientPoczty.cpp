@@ -30,6 +30,9 @@ std::vector<TDeliveryOutcome> TKlientPoczty::Zlec(TIdMessage& message, uint64_t 
     } catch (const EIdSMTPLineBreakInArgument&) {
         // Nothing was written: the message cannot be sent at all.
         throw;
+    } catch (const EIdSMTPUtf8NotOffered&) {
+        // Nothing of it was written, the connection is as it was.
+        throw;
     } catch (const EIdProtocolReplyError& e) {
         blad = std::current_exception();
         sprawny = e.ReplyCode != 421;

@@ -89,6 +89,10 @@ TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_
     } catch (const EIdSMTPLineBreakInArgument& e) {
         w.Los = TLos::Odrzucono;
         w.Tekst = std::string(Komunikat::Blad) + TekstSerwera(e.what());
+    } catch (const EIdSMTPUtf8NotOffered&) {
+        // Nothing of the message was written; this server never takes it.
+        w.Los = TLos::Odrzucono;
+        w.Tekst = Komunikat::BezSmtpUtf8;
     } catch (const EIdReadTimeout&) {
         zerwane(std::string(Komunikat::LimitCzasu) + Sekundy(limitMs) + Komunikat::LimitCzasuSekund
                 + CoOczekiwano(oczekiwano));

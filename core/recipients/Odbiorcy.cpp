@@ -3,7 +3,7 @@
 #include "core/files/Csv.h"
 #include "core/files/Linie.h"
 #include "core/files/PlikTekstowy.h"
-#include "message/IdEMailAddress.h"
+#include "core/files/KodowanieZnakow.h"
 
 namespace {
 
@@ -144,14 +144,19 @@ std::string TOdbiorcy::Wartosc(std::size_t wiersz, int kolumna) const
         return static_cast<std::size_t>(kolumna) < odbiorca.Wartosci.size()
                    ? odbiorca.Wartosci[static_cast<std::size_t>(kolumna)]
                    : std::string();
-    // The plain list: the line's first address, as the run would parse it.
-    TIdEMailAddressList adresy;
-    try {
-        adresy.SetAddressesText(odbiorca.Wpis);
-    } catch (...) {
+    // The plain list: the line's first address, as the run reads it.
+    const TAdresy adresy = AdresyWpisu(odbiorca.Wpis);
+    if (adresy.Lista.empty())
         return {};
-    }
-    if (adresy.Count() == 0)
-        return {};
-    return kolumna == 0 ? adresy[0].Name : kolumna == 1 ? adresy[0].Address : std::string();
+    const TAdres& pierwszy = adresy.Lista.front();
+    if (kolumna == 0)
+        return Utf8NaWindows1250(pierwszy.Nazwa);
+    if (kolumna == 1)
+        return Utf8NaWindows1250(ZapisAdresu(pierwszy.Lokalna + "@" + pierwszy.Domena));
+    return {};
+}
+
+TAdresy AdresyWpisu(const std::string& wpis)
+{
+    return TCzytnikAdresow::Lista(Windows1250NaUtf8(wpis));
 }

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/recipients/CzytnikAdresow.h"
+
 struct TOdbiorca {
     std::size_t Linia = 0;   // the file line the entry starts on (1-based)
     std::string Wpis;        // what is addressed: the plain line, or the address cell
@@ -66,3 +68,7 @@ std::string KluczNazwy(const std::string& nazwa);
 // is converted (a character Windows-1250 lacks becomes a look-alike or
 // "?"); anything else is taken as Windows-1250 already.
 std::string TekstProgramu(const std::string& bajty);
+
+// The addresses of an entry (the program's text) as the run reads them,
+// names and texts in UTF-8.
+TAdresy AdresyWpisu(const std::string& wpis);

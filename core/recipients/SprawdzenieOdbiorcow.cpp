@@ -2,30 +2,13 @@
 
 #include <map>
 
-#include "coders/IdException.h"
 #include "core/recipients/Odbiorcy.h"
-#include "message/IdEMailAddress.h"
 
 namespace {
 
 bool Pusty(const std::string& wpis)
 {
     return wpis.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-// local-part@domain with both sides present and no blank or control byte
-// (RFC 5321 4.1.2 has no room for them outside quotes, which a list of
-// addresses does not use).
-bool PoprawnyAdres(const std::string& adres)
-{
-    const std::size_t malpa = adres.rfind('@');
-    if (malpa == std::string::npos || malpa == 0 || malpa + 1 == adres.size())
-        return false;
-    for (char c : adres)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
-            return false;
-    const std::string domena = adres.substr(malpa + 1);
-    return domena.front() != '.' && domena.back() != '.' && domena.find("..") == std::string::npos;
 }
 
 std::string MaleLitery(std::string tekst)
@@ -36,26 +19,21 @@ std::string MaleLitery(std::string tekst)
     return tekst;
 }
 
+std::string Klucz(const TAdresy& adresy)
+{
+    std::string klucz;
+    for (const TAdres& adres : adresy.Lista)
+        klucz += (klucz.empty() ? "" : ",") + MaleLitery(adres.Adres());
+    return klucz;
+}
+
 } // namespace
 
 std::string KluczOdbiorcy(const std::string& wpis)
 {
     if (Pusty(wpis))
         return {};
-    TIdEMailAddressList lista;
-    try {
-        lista.SetAddressesText(wpis);
-    } catch (const EIdException&) {
-        return {};
-    }
-    std::string klucz;
-    for (int i = 0; i < lista.Count(); ++i) {
-        const std::string& adres = lista[i].Address;
-        if (!PoprawnyAdres(adres))
-            return {};
-        klucz += (i ? "," : "") + MaleLitery(adres);
-    }
-    return klucz;
+    return Klucz(AdresyWpisu(wpis));
 }
 
 std::size_t TSprawdzenieOdbiorcow::Nadmiarowych() const
@@ -76,11 +54,13 @@ TSprawdzenieOdbiorcow SprawdzOdbiorcow(const TOdbiorcy& odbiorcy)
             wynik.PusteLinie.push_back(wiersz.Linia);
             continue;
         }
-        const std::string klucz = KluczOdbiorcy(wiersz.Wpis);
-        if (klucz.empty()) {
+        const TAdresy adresy = AdresyWpisu(wiersz.Wpis);
+        if (adresy.Blad) {
             wynik.BledneLinie.push_back(wiersz.Linia);
+            wynik.Powody.push_back(OpisBledu(*adresy.Blad));
             continue;
         }
+        const std::string klucz = Klucz(adresy);
         ++wynik.Odbiorcow;
         auto [it, nowy] = miejsca.emplace(klucz, wszystkie.size());
         if (nowy)
@@ -102,4 +82,14 @@ std::string ListaLinii(const std::vector<std::size_t>& linie, std::size_t ile)
     if (linie.size() > ile)
         tekst += ", ...";
     return tekst;
+}
+
+std::vector<std::string> OpisBlednychLinii(const TSprawdzenieOdbiorcow& wynik, std::size_t ile)
+{
+    std::vector<std::string> linie;
+    for (std::size_t i = 0; i < wynik.BledneLinie.size() && i < ile; ++i)
+        linie.push_back("Wiersz " + std::to_string(wynik.BledneLinie[i]) + ": " + wynik.Powody[i]);
+    if (wynik.BledneLinie.size() > ile)
+        linie.push_back("...");
+    return linie;
 }

@@ -18,7 +18,8 @@ struct TPowtorzenie {
 struct TSprawdzenieOdbiorcow {
     std::size_t Odbiorcow = 0;               // entries with valid addresses, repeats included
     std::vector<std::size_t> PusteLinie;     // blank entries
-    std::vector<std::size_t> BledneLinie;    // entries with no valid address
+    std::vector<std::size_t> BledneLinie;    // entries that are no valid list of addresses
+    std::vector<std::string> Powody;         // why, for each of BledneLinie (Polish, UTF-8)
     std::vector<TPowtorzenie> Powtorzenia;   // in the order of their first line
 
     // Nothing to say beyond the count.
@@ -30,10 +31,15 @@ struct TSprawdzenieOdbiorcow {
 TSprawdzenieOdbiorcow SprawdzOdbiorcow(const TOdbiorcy& odbiorcy);
 
 // What makes two entries the same recipient: their addresses, compared
-// without regard to case, in order. Empty when the entry holds no valid
-// address (nothing, or something that is not local-part@domain).
+// without regard to case, in order. Empty when the entry is no valid list of
+// addresses (see TCzytnikAdresow).
 std::string KluczOdbiorcy(const std::string& wpis);
 
 // Line numbers as a short list: "3, 7, 12", the first `ile` of them and
 // "..." after when there are more.
 std::string ListaLinii(const std::vector<std::size_t>& linie, std::size_t ile = 10);
+
+// The refused entries, one line each ("Wiersz 3: brak domeny po znaku @
+// (znak 5)"), at most `ile` of them and "..." after when there are more
+// (Polish, UTF-8).
+std::vector<std::string> OpisBlednychLinii(const TSprawdzenieOdbiorcow& wynik, std::size_t ile = 10);

@@ -8,6 +8,7 @@
 #include "core/compose/ListyOsobiste.h"
 #include "core/compose/Wiadomosc.h"
 #include "core/connection/LaczenieZSerwerem.h"
+#include "core/files/KodowanieZnakow.h"
 #include "core/files/PlikTekstowy.h"
 #include "core/files/ZapisPliku.h"
 #include "core/recipients/SprawdzenieOdbiorcow.h"
@@ -17,6 +18,7 @@
 #include "core/results/BlokadaWysylki.h"
 #include "core/results/ZapisWynikow.h"
 #include "core/settings/UstawieniaPolaczenia.h"
+#include "message/IdEMailAddress.h"
 #include "message/IdMessage.h"
 
 namespace {
@@ -137,6 +139,11 @@ std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::
         if (osobiste)
             osobiste->UstawTekst(list, i);
         UstawOdbiorcow(list, linia);
+    } catch (const EIdEmailParseError& e) {
+        // No valid list of addresses: never sent to part of it, or to a
+        // guess; the line says why.
+        return TWynikDostawy{pomijaj ? TLos::Pominieto : TLos::Odrzucono, 0,
+                             std::string(Komunikat::Blad) + Utf8NaWindows1250(e.what()), false};
     } catch (...) {
         // The line cannot be read as addresses: nobody to send to.
         TWynikDostawy wynik = OpiszPorazke(std::current_exception(), TSmtpWait::None, 0);

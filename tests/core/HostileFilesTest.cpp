@@ -165,13 +165,15 @@ TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
     struct Przypadek {
         const char* nazwa;
         std::string bajty;
+        int linii;                      // -1: not checked
         int wiadomosci;                 // -1: as many as the lines parse
         std::vector<std::string> pierwsza;  // recipients of the first message, if checked
     };
     const std::vector<Przypadek> przypadki = {
-        {"100,000 lines", stoTysiecy, 100000, {"o0@example.com"}},
-        {"binary garbage", Losowe(64 * 1024, 7), -1, {}},
-        {"one 1 MB address", megaJednego, 1, {megaJednego}},
+        {"100,000 lines", stoTysiecy, 100000, 100000, {"o0@example.com"}},
+        {"binary garbage", Losowe(64 * 1024, 7), -1, -1, {}},
+        // Far past RFC 5321's 64 octets of local part: refused, never sent.
+        {"one 1 MB address", megaJednego, 1, 0, {}},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -180,10 +182,10 @@ TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
         TKlientLiczacy klient;
         Uruchom(klient);
         SprawdzKoniec();
-        if (p.wiadomosci >= 0) {
+        if (p.wiadomosci >= 0)
             EXPECT_EQ(klient.wyslano, p.wiadomosci);
-            EXPECT_EQ(Maksimum(widok), p.wiadomosci);
-        }
+        if (p.linii >= 0)
+            EXPECT_EQ(Maksimum(widok), p.linii);
         if (!p.pierwsza.empty()) {
             ASSERT_FALSE(klient.adresy.empty());
             EXPECT_EQ(klient.adresy[0], p.pierwsza);

@@ -36,33 +36,18 @@ std::vector<std::string> Addresses(const TIdEMailAddressList& list)
 
 }  // namespace
 
-TEST(EMailAddressItem, ParsesTheUsualShapes)
+// The reader itself is tried line by line in tests/core/AdresyTest.cpp;
+// here, what the message's items make of it.
+TEST(EMailAddressItem, ReadsOneMailboxOrNothing)
 {
     const std::vector<ItemCase> cases = {
         {"biuro@example.com", "", "biuro@example.com"},
-        {"  biuro@example.com \t", "", "biuro@example.com"},
-        {"Dzial Handlowy <biuro@example.com>", "Dzial Handlowy", "biuro@example.com"},
-        {"\"Handlowy, Dzial\" <biuro@example.com>", "Handlowy, Dzial", "biuro@example.com"},
-        {"biuro@example.com (Dzial Handlowy)", "", "biuro@example.com"},
-        {"<biuro@example.com>", "", "biuro@example.com"},
-        {"<biuro@example . com>", "", "biuro@example.com"},
-        {"Biuro <>", "Biuro", ""},
-        {"<>", "", ""},
-        {"postmaster", "", "postmaster"},
-        {"<\"a\\\"b\"@example.com>", "", "a\"b@example.com"},
-        {"<\"a b\"@example.com>", "", "a b@example.com"},
+        {"  Dzial Handlowy <biuro@example.com> ", "Dzial Handlowy", "biuro@example.com"},
         {"\"a\\\\b \\\"c\\\"\" <x@example.com>", "a\\b \"c\"", "x@example.com"},
-        {"\"a\\\" b\" <x@example.com>", "a\" b", "x@example.com"},
-        {"<\"a\\\" b\"@example.com>", "", "a\" b@example.com"},
-        {"Jan (szef) Kowalski <jan@example.com>", "Jan Kowalski", "jan@example.com"},
-        {"<jan@example.com (domowy)>", "", "jan@example.com"},
-        // Unbalanced marks only leave the parser in their mode until the
-        // text ends; what that mode had not yet stored is lost.
-        {"\"Bez konca <a@example.com>", "", ""},
-        {"Nawias (bez konca <a@example.com>", "Nawias ", ""},
-        {"Biuro <biuro@example.com", "Biuro", "biuro@example."},
+        {"<\"a b\"@example.com>", "", "a b@example.com"},
+        {"Ala <ala@\xC5\x82\xC3\xB3" "d\xC5\xBA.pl>", "Ala", "ala@xn--d-uga0v4h.pl"},
         {"", "", ""},
-        {" \r\n ", "", ""},
+        {" \t ", "", ""},
     };
     for (const auto& c : cases) {
         TIdEMailAddressItem item;
@@ -72,19 +57,12 @@ TEST(EMailAddressItem, ParsesTheUsualShapes)
         EXPECT_EQ(item.Name, c.name) << c.text;
         EXPECT_EQ(item.Address, c.address) << c.text;
     }
-}
-
-TEST(EMailAddressItem, AtAfterClosingBracketFailsKeepingWhatWasRead)
-{
-    TIdEMailAddressItem item;
-    try {
-        item.SetText("Biuro <biuro@example.com> x@example.com");
-        FAIL() << "no exception";
-    } catch (const EIdEmailParseError& e) {
-        EXPECT_STREQ(e.what(), "@ Outside address");
+    for (const char* bad : {"Biuro <biuro@example.com> x@example.com", "a@example.com, b@example.com", "postmaster"}) {
+        TIdEMailAddressItem item;
+        item.Address = "stale@example.com";
+        EXPECT_THROW(item.SetText(bad), EIdEmailParseError) << bad;
+        EXPECT_EQ(item.Address, "") << bad;
     }
-    EXPECT_EQ(item.Name, "Biuro");
-    EXPECT_EQ(item.Address, "biuro@example.com");
 }
 
 TEST(EMailAddressItem, FormatsTextAndHeaderAddress)
@@ -131,9 +109,7 @@ TEST(EMailAddressItem, DottedLocalPartWithBlankIsQuoted)
 TEST(EMailAddressList, SplitsTextsIntoItems)
 {
     const std::vector<ListCase> cases = {
-        {"  biuro@example.com   ", {"biuro@example.com"}, {""}},
         {"biuro@example.com, kadry@example.com", {"biuro@example.com", "kadry@example.com"}, {}},
-        {"biuro@example.com; kadry@example.com", {"biuro@example.com", "kadry@example.com"}, {}},
         {"\"Handlowy, Dzial\" <biuro@example.com>, kadry@example.com",
          {"biuro@example.com", "kadry@example.com"},
          {"Handlowy, Dzial", ""}},
@@ -144,15 +120,7 @@ TEST(EMailAddressList, SplitsTextsIntoItems)
          {"biuro@example.com", "kadry@example.com"},
          {"Dzial Handlowy", "Kadry"}},
         {"", {}, {}},
-        {" \t ", {}, {}},
-        {"postmaster, biuro@example.com", {"biuro@example.com"}, {}},
-        {"postmaster", {"postmaster"}, {}},
-        {"biuro@example.com,", {"biuro@example.com"}, {}},
-        {"<>, biuro@example.com, <>", {"biuro@example.com"}, {}},
         {",,biuro@example.com,,", {"biuro@example.com"}, {}},
-        {"a@example.com (Nowak, Jan), b@example.com", {"a@example.com", "b@example.com"}, {}},
-        {"<\"a\\\"b\"@example.com>, c@example.com", {"a\"b@example.com", "c@example.com"}, {}},
-        {"\"x\\\",y\" <a@example.com>", {"a@example.com"}, {"x\",y"}},
     };
     for (const auto& c : cases) {
         TIdEMailAddressList list;
@@ -165,15 +133,17 @@ TEST(EMailAddressList, SplitsTextsIntoItems)
     }
 }
 
-TEST(EMailAddressList, ParseErrorKeepsItemsSoFar)
+TEST(EMailAddressList, TextThatIsNoListGivesNoItemAndSaysWhy)
 {
     TIdEMailAddressList list;
-    EXPECT_THROW(list.SetAddressesText("a@example.com, Biuro <b@example.com> c@example.com, d@x"),
-                 EIdEmailParseError);
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list[0].Address, "a@example.com");
-    EXPECT_EQ(list[1].Name, "Biuro");
-    EXPECT_EQ(list[1].Address, "b@example.com");
+    list.Add().Address = "stale@example.com";
+    try {
+        list.SetAddressesText("a@example.com, Biuro <b@example.com> c@example.com");
+        FAIL() << "no exception";
+    } catch (const EIdEmailParseError& e) {
+        EXPECT_STREQ(e.what(), "nieoczekiwany znak \xE2\x80\x9E" "c\xE2\x80\x9D (znak 38)");
+    }
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(EMailAddressList, AddDeleteAssign)
@@ -216,19 +186,20 @@ TEST(EMailAddressItem, ArbitraryBytesParseSafely)
 }
 
 // The text of an item reads back as the same address, and as the same name
-// unless the name is the address in capitals or holds a run of blanks. Local parts and names here
-// hold any printable byte and no blank at their ends (the parser trims those);
-// domains are dot-separated atoms.
+// unless the name is the address in capitals or holds a run of blanks. Local
+// parts and names here hold any printable character, UTF-8 ones included,
+// and no blank at their ends.
 TEST(EMailAddressItem, TextReadsBackAsTheSameItem)
 {
-    const std::string printable = "aZ09.!#~ \"\\(),:;<>@[]\x80\xb9\xff";
-    const std::string atom = "abc-09";
+    const std::vector<std::string> printable = {"a", "Z", "0", "9", ".", "!", "#", "~", " ", "\"", "\\", "(",
+                                                ")", ",", ":", ";", "<", ">", "@", "[", "]", "\xC4\x85",
+                                                "\xC5\xBC", "\xE2\x86\x92"};
     std::mt19937 random(99);
-    auto pick = [&](const std::string& from, std::size_t maxLength) {
+    auto pick = [&](std::size_t maxLength) {
         std::string s;
         const std::size_t n = random() % (maxLength + 1);
         for (std::size_t i = 0; i < n; ++i)
-            s += from[random() % from.size()];
+            s += printable[random() % printable.size()];
         while (!s.empty() && s.front() == ' ')
             s.erase(0, 1);
         while (!s.empty() && s.back() == ' ')
@@ -237,11 +208,11 @@ TEST(EMailAddressItem, TextReadsBackAsTheSameItem)
     };
     for (int round = 0; round < 20000; ++round) {
         TIdEMailAddressItem item;
-        std::string local = pick(printable, 8);
+        std::string local = pick(8);
         if (local.empty())
             local = "x";
-        item.Address = local + "@" + pick(atom, 4) + "." + pick(atom, 3);
-        item.Name = pick(printable, 8);
+        item.Address = local + "@d" + std::to_string(random() % 1000) + ".example.com";
+        item.Name = pick(8);
 
         TIdEMailAddressItem back;
         ASSERT_NO_THROW(back.SetText(item.Text())) << item.Text();

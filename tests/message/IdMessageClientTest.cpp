@@ -236,7 +236,10 @@ TEST_F(MessageWriter, PolishNamesAndLongSubjectsDecode)
     const std::string zazolc = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1";
     m.From.Name = "\xAF\xF3\xB3ta \xA3\xF3" "d\x9F Sp. Biuro";
     m.From.Address = "biuro@example.com";
-    m.Recipients.SetAddressesText("\"Zb\xB9szy\xF1, Jan\" <jan@example.com>, kadry@example.com");
+    TIdEMailAddressItem& jan = m.Recipients.Add();
+    jan.Name = "Zb\xB9szy\xF1, Jan";
+    jan.Address = "jan@example.com";
+    m.Recipients.Add().Address = "kadry@example.com";
     m.Subject = "Oferta: " + zazolc + ", " + zazolc + " i " + zazolc + " " + zazolc + " koniec";
     m.ContentType = "text/plain; charset=ISO-8859-2";
     m.Body = {"Tre\x9C\xE6"};

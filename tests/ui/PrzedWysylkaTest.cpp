@@ -45,6 +45,7 @@ private slots:
                  QStringLiteral("Odbiorców w pliku: 3.\n"
                                 "Puste wiersze: 2 (2, 6).\n"
                                 "Wiersze bez poprawnego adresu: 1 (4).\n"
+                                "Wiersz 4: „nie adres” nie jest adresem: brak znaku @ (znak 1)\n"
                                 "Adresy powtórzone: 1 - a@example.com (wiersze 1, 5).\n"
                                 "Wysłać każdemu adresowi tylko raz?"));
         QCOMPARE(pudelka.pytania[0].przyciski,
