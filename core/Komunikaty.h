@@ -223,6 +223,9 @@ inline constexpr const char* ZepsuteWierszeInnych =
 // ; ich adresatów uznano za niepewnych
 inline constexpr const char* ZepsuteWierszeNiepewne =
     "; ich adresat\xF3w uznano za niepewnych";
+// Serwer nie przyjmuje poczty od tego nadawcy lub bez logowania, więc wysyłkę przerwano. Sprawdź adres nadawcy i logowanie.
+inline constexpr const char* OdmowaNadawcy =
+    "Serwer nie przyjmuje poczty od tego nadawcy lub bez logowania, wi\xEA" "c wysy\xB3k\xEA przerwano. Sprawd\x9F adres nadawcy i logowanie.";
 
 // Addresses beyond ASCII.
 // Serwer nie oferuje SMTPUTF8: nie można wysłać na adres z literami spoza ASCII przed @

@@ -7,6 +7,26 @@ TRecipientFate FateOfReply(int32_t code)
     return code / 100 == 4 ? TRecipientFate::Deferred : TRecipientFate::Refused;
 }
 
+bool RefusesTheSession(const TRecipientOutcome& outcome)
+{
+    if (outcome.Fate != TRecipientFate::Refused || outcome.Code / 100 != 5)
+        return false;
+    if (outcome.Wait == TSmtpWait::Mail)
+        return true;
+    switch (outcome.Code) {
+    case 530: case 534: case 535: case 538:
+        return true;
+    default:
+        break;
+    }
+    // The same refusals under other codes (554 5.7.0 "authentication
+    // required", say) by their enhanced status (RFC 3463, RFC 4954 6).
+    for (const char* status : {"5.7.0 ", "5.7.8 ", "5.7.9 ", "5.7.11 "})
+        if (outcome.Text.rfind(status, 0) == 0)
+            return true;
+    return false;
+}
+
 namespace {
 
 // Once the text has begun to leave, the server may hold the whole of it: in
@@ -34,6 +54,7 @@ TDeliveryOutcome TransactionOutcome(std::vector<std::string> addresses, uint64_t
             shared.Fate = FateOfReply(e.ReplyCode);
             shared.Code = e.ReplyCode;
             shared.Text = e.what();
+            shared.Wait = wait;
         } catch (const std::exception& e) {
             shared.Fate = FateOfBreak(wait);
             shared.Code = 0;

@@ -24,11 +24,19 @@ struct TRecipientOutcome {
     int32_t Code = 0;
     // The reply's text lines, each followed by CR LF; or the failure's text.
     std::string Text;
-    // When no reply decided: what broke, and what the client was waiting for
-    // then (so that the run can say which wait ran out).
+    // When no reply decided: what broke. Wait: what the client was waiting
+    // for when the recipient's fate was decided (so that the run can say
+    // which wait ran out, or that the sender was refused).
     std::exception_ptr Cause;
     TSmtpWait Wait = TSmtpWait::None;
 };
+
+// A refusal no later message of the run would escape, whoever it is to:
+// of the sender (a permanent refusal of MAIL FROM, RFC 5321 4.5.3.2.2
+// aside) or of the session: sign-in needed, refused or too weak (RFC 4954
+// 6: 530 5.7.0, 534 5.7.9, 535 5.7.8, 538 5.7.11; RFC 3207 4: 530 "STARTTLS
+// first").
+bool RefusesTheSession(const TRecipientOutcome& outcome);
 
 // A refusal by its class (RFC 5321 4.2.1): 4yz may succeed later, anything
 // else that is not the expected acceptance is final.

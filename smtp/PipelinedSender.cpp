@@ -380,6 +380,8 @@ bool TPipelinedSender::TakeReply(const TAwaited& awaited, bool accepted, int32_t
         if (!accepted) {
             f.mailRefused = true;
             DecideOpen(f, false, FateOfReply(code), code, text);
+            for (TRecipientOutcome& r : f.outcome.Recipients)
+                r.Wait = TSmtpWait::Mail;
         }
         break;
     case TTransactionStep::Rcpt:

@@ -73,6 +73,7 @@ TWynikDostawy TKlientPoczty::OpiszWynik(const TDeliveryOutcome& wynik) const
     case TRecipientFate::InDoubt: w.Los = TLos::WWatpliwosci; break;
     default: w.Los = TLos::Odroczono; break;
     }
+    w.OdmowaNadawcy = RefusesTheSession(*pierwszy);
     if (czesc) {
         w.Los = TLos::Odrzucono;
         w.Tekst = "<" + TekstSerwera(pierwszy->Address) + ">: " + w.Tekst;

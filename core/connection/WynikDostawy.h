@@ -23,6 +23,9 @@ struct TWynikDostawy {
     int Kod = 0;            // the server's reply code; 0 when there was none
     std::string Tekst;      // the server's text after the code, else what broke (one line)
     bool Zerwane = false;   // the connection cannot carry on: reconnect before the next try
+    // The server refuses the sender or the session (sign-in): no other line
+    // would fare better, so the run ends whatever it passes over.
+    bool OdmowaNadawcy = false;
 };
 
 // The outcome of a failed step, from what it raised and what the client was

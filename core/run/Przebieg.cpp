@@ -254,9 +254,14 @@ void TPrzebieg::Rozstrzygnij(const TPonowienie& krok, const TWynikDostawy& wynik
     if (w.Zatrzymanie.Zadano())
         Zakoncz(TKoniecPrzebiegu::Zatrzymany);
     // Passing over refusals passes over what stays deferred or in doubt as
-    // well: the results file lists them, and a later run takes them up.
-    else if (!ustawienia.PomijajOdrzucone)
+    // well: the results file lists them, and a later run takes them up. A
+    // refusal of the sender or the session would only repeat for everyone.
+    else if (wynik.OdmowaNadawcy) {
+        w.Status(Komunikat::OdmowaNadawcy);
         Zakoncz(TKoniecPrzebiegu::Porazka);
+    } else if (!ustawienia.PomijajOdrzucone) {
+        Zakoncz(TKoniecPrzebiegu::Porazka);
+    }
 }
 
 bool TPrzebieg::ZapowiedzPonowienie(const TPonowienie& krok, const TWynikDostawy& wynik)

@@ -261,6 +261,25 @@ TEST_F(ListowiecCliTest, RefusedRecipientEndsWithStatusOne)
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
 }
 
+// Sign-in left off for a server that wants it: the first refusal (530)
+// ends the run even with --keep-going, rather than trying everyone.
+TEST_F(ListowiecCliTest, ASenderRefusalEndsTheRunWhateverIsPassedOver)
+{
+    AiosmtpdServer serwer({.login = "user:pass", .requireAuth = true});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    MailingDo(5);
+    const TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port()), "--keep-going"});
+    EXPECT_EQ(w.kod, 1) << w.bledy;
+    EXPECT_NE(w.wyjscie.find(Wiersze({"Odbiorca nr 1  (o1@example.com)", "Nie udało się wysłać wiadomości poprawnie",
+                                      "Odpowiedź serwera: 530 5.7.0 Authentication required",
+                                      "Serwer nie przyjmuje poczty od tego nadawcy lub bez logowania, więc wysyłkę "
+                                      "przerwano. Sprawdź adres nadawcy i logowanie."})),
+              std::string::npos)
+        << w.wyjscie;
+    EXPECT_EQ(w.wyjscie.find("Odbiorca nr 2"), std::string::npos) << w.wyjscie;
+    EXPECT_TRUE(serwer.Messages(1, 300).empty());
+}
+
 TEST_F(ListowiecCliTest, CtrlCFinishesTheMessageInFlightThenSaysGoodbye)
 {
     // The first Ctrl-C comes while the server thinks over the second

@@ -23,6 +23,7 @@ struct TSerwerUdawany {
     std::string odkladany;                  // 451 at its first try, taken at the next
     std::string niepisany;                  // its message cannot be written at all
     std::string niepewny;                   // its text leaves, then the connection is lost: in doubt
+    bool bezLogowania = false;              // every MAIL FROM refused: 530, sign-in needed
     std::map<std::string, int> proby;
     // Called for each message whose text leaves, with its address, once the
     // run has been told (what a kill -9 at that moment would leave behind).
@@ -93,6 +94,9 @@ public:
                 poWyslaniu(numer);
             sprawny = false;
             w.Recipients.push_back({adres, TRecipientFate::InDoubt, 0, "connection lost", {}, TSmtpWait::Final});
+        } else if (serwer.bezLogowania) {
+            w.Recipients.push_back({adres, TRecipientFate::Refused, 530, "5.7.0 Authentication required", {},
+                                    TSmtpWait::Mail});
         } else if (adres == serwer.odrzucany) {
             w.Recipients.push_back({adres, TRecipientFate::Refused, 550, "no", {}, {}});
         } else if (adres == serwer.odkladany && serwer.proby[adres]++ == 0) {

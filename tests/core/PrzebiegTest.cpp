@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "KlientUdawany.h"
 #include "WysylkaTestowa.h"
+#include "core/Komunikaty.h"
 #include "core/results/PlikWynikow.h"
 #include "core/results/StanWznowienia.h"
 #include "core/run/Wysylka.h"
@@ -121,6 +123,22 @@ TEST_P(PrzebiegTest, A421MidRunReconnectsAndEveryoneGetsItOnce)
     EXPECT_EQ(Razy().size(), 6u);
     // A new connection for the run's own; a second one was there from the start.
     EXPECT_EQ(serwer.polaczen, GetParam().polaczen + 1);
+    SprawdzNiezmienniki();
+}
+
+TEST_P(PrzebiegTest, ARefusedSenderEndsTheRunEvenWhenRefusalsArePassedOver)
+{
+    serwer.bezLogowania = true;
+    konfig.PomijajOdrzucone = true;
+    const TWynikWysylki wynik = Uruchom();
+    EXPECT_EQ(wynik.Jak, TZakonczenie::Porazka);
+    EXPECT_TRUE(serwer.dostarczone.empty());
+    // What was under way when the first refusal came back; no line after.
+    EXPECT_GE(wynik.Podsumowanie.Odrzucono, 1u);
+    EXPECT_LE(wynik.Podsumowanie.Odrzucono, 1u + GetParam().wToku);
+    EXPECT_NE(std::find_if(widok.status.begin(), widok.status.end(),
+                           [](const std::string& l) { return l.find(Komunikat::OdmowaNadawcy) != std::string::npos; }),
+              widok.status.end());
     SprawdzNiezmienniki();
 }
 

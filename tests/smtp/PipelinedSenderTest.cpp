@@ -83,7 +83,7 @@ std::string Describe(const TDeliveryOutcome& outcome)
     std::string text = std::to_string(outcome.Tag) + ":";
     for (const TRecipientOutcome& r : outcome.Recipients)
         text += std::string(text.back() == ':' ? " " : ", ") + r.Address + " " + FateName(r.Fate) + " "
-                + std::to_string(r.Code);
+                + std::to_string(r.Code) + (RefusesTheSession(r) ? " (no one else either)" : "");
     return text;
 }
 
@@ -127,7 +127,13 @@ const std::vector<Case> Cases = {
     {"MailRefusedAndTheNextMessageGoesOn", Pipelining, {A, B},
      JoinScript({Group(A), {"S: 250 ok", "S: 553 5.7.1 sender refused", "S: 503 no sender", "S: 503 no sender"},
                  Group(B), {"S: 250 ok", "S: 250 ok", "S: 250 ok", "S: 354 go"}, Text, {"S: 250 queued"}}),
-     {"1: a@example.com refused 553", "2: b@example.com sent 250"}},
+     {"1: a@example.com refused 553 (no one else either)", "2: b@example.com sent 250"}},
+    {"SignInNeededAtMailAndRcpt", Pipelining, {A, B},
+     JoinScript({Group(A), {"S: 250 ok", "S: 530 5.7.0 Authentication required", "S: 503 no sender",
+                            "S: 503 no sender"},
+                 Group(B), {"S: 250 ok", "S: 250 ok", "S: 554 5.7.0 Authentication required",
+                            "S: 554 no valid recipients"}}),
+     {"1: a@example.com refused 530 (no one else either)", "2: b@example.com refused 554 (no one else either)"}},
     {"DataRefusedAfterAcceptedRecipients", Pipelining, {A},
      JoinScript({Group(A), {"S: 250 ok", "S: 250 ok", "S: 250 ok", "S: 452 4.3.1 out of space"}}),
      {"1: a@example.com deferred 452"}},

@@ -75,6 +75,8 @@ bool AiosmtpdServer::Start()
         args.push_back("--no-auth");
         args.push_back(m);
     }
+    if (options.requireAuth)
+        args.push_back("--require-auth");
     if (!options.login.empty()) {
         args.push_back("--login");
         args.push_back(options.login);

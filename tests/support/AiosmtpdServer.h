@@ -20,6 +20,7 @@ struct AiosmtpdOptions {
     std::vector<std::string> refuse{};  // recipients answered with 550
     std::vector<std::string> defer{};   // recipients answered with 451 once, then accepted
     std::vector<std::string> noAuth{};  // mechanisms AUTH does not offer (e.g. "LOGIN")
+    bool requireAuth = false;           // with a login: mail only after signing in (530 before)
 };
 
 // TLS for the server (see TestCertificates for the files).

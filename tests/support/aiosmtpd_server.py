@@ -112,6 +112,8 @@ def main():
                         help="STARTTLS required before mail, or TLS from the first byte")
     parser.add_argument("--cert", help="PEM certificate chain for TLS")
     parser.add_argument("--key", help="PEM private key for TLS")
+    parser.add_argument("--require-auth", action="store_true",
+                        help="with --login: MAIL only after AUTH (530 5.7.0 before)")
     parser.add_argument("--tls10", action="store_true",
                         help="speak nothing newer than TLS 1.0")
     args = parser.parse_args()
@@ -130,7 +132,7 @@ def main():
             return AuthResult(success=ok, handled=False)
 
         kwargs.update(authenticator=authenticator, auth_require_tls=False,
-                      auth_exclude_mechanism=args.no_auth)
+                      auth_required=args.require_auth, auth_exclude_mechanism=args.no_auth)
 
     if args.tls:
         if args.tls10:
