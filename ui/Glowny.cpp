@@ -97,11 +97,11 @@ void TGlowna::UtworzKontrolki()
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
     Tresc->setFocus();
 
-    // F1 in this window; each dialog has its own (one shortcut for the
-    // whole program would compete with theirs).
+    // F1 in this window opens its section of the help; each dialog has its
+    // own (one shortcut for the whole program would compete with theirs).
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { PokazPomoc(); });
-    TOknoDialogowe::UstawPomoc([this] { PokazPomoc(); });
+    connect(f1, &QShortcut::activated, this, [this] { PokazPomoc(QStringLiteral("glowne-okno")); });
+    TOknoDialogowe::UstawPomoc([this](const QString& kotwica) { PokazPomoc(kotwica); });
 
     PodlaczPrzyciski();
 }
@@ -447,6 +447,11 @@ void TGlowna::Zakoncz()
 
 void TGlowna::PokazPomoc()
 {
+    PokazPomoc(QString());
+}
+
+void TGlowna::PokazPomoc(const QString& kotwica)
+{
     const bool nowe = !pomoc;
     if (nowe) {
         pomoc = std::make_unique<TPomoc>(plikPomocy);
@@ -465,7 +470,7 @@ void TGlowna::PokazPomoc()
         if (ekran.isEmpty() || miejsce.x() >= ekran.left())
             pomoc->move(miejsce);
     }
-    pomoc->PokazSpis();
+    pomoc->Pokaz(kotwica);
 }
 
 void TGlowna::UstawPriorytet(QToolButton* przycisk, bool wcisniety)

@@ -64,8 +64,10 @@ public:
     void WybierzZalacznik();
     void Zakoncz();
 
-    // Shows the help window (the help file's contents).
+    // Shows the help window: the help file from its contents, or at the
+    // section named kotwica.
     void PokazPomoc();
+    void PokazPomoc(const QString& kotwica);
 
     // The compose state as the controls hold it.
     const TGlownaData& Dane() const { return dane; }

@@ -28,6 +28,7 @@ const QColor Fioletowy(128, 0, 128);
 TInfo::TInfo(QWidget* rodzic) : TOknoDialogowe(rodzic)
 {
     setWindowTitle(QStringLiteral("Informacje"));
+    UstawKotwicePomocy(QStringLiteral("informacje"));
 
     InfoB = new QGroupBox(this);
     InfoB->setMinimumWidth(Px(InfoB, SzerokoscGrupy));

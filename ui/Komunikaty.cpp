@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
+#include "ui/OknoDialogowe.h"
 #include "ui/Tekst.h"
 
 namespace {
@@ -69,11 +71,16 @@ void UstawZadajPytanie(TZadajPytanie zadaj)
 }
 
 int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
-                 const QStringList& przyciski, int domyslny)
+                 const QStringList& przyciski, int domyslny, const QString& pomoc)
 {
     if (Zadaj())
         return Zadaj()(okno, tytul, tekst, przyciski);
     QMessageBox pudelko(QMessageBox::Question, tytul, tekst, QMessageBox::NoButton, okno);
+    // Modal to its window only, as the dialogs are: the help that F1 opens
+    // can be read and scrolled before the question is answered.
+    pudelko.setWindowModality(Qt::WindowModal);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &pudelko);
+    QObject::connect(f1, &QShortcut::activated, &pudelko, [pomoc] { TOknoDialogowe::PokazPomoc(pomoc); });
     QList<QAbstractButton*> lista;
     for (qsizetype i = 0; i < przyciski.size(); ++i) {
         const bool ostatni = i + 1 == przyciski.size() && przyciski.size() > 1;

@@ -28,8 +28,9 @@ void PokazKomunikat(QWidget* okno, TRodzajKomunikatu rodzaj, const QString& tytu
 // A question with buttons of its own, named in order ("&Wyślij", "Anuluj");
 // returns the index of the one chosen. The button at index domyslny is the
 // default (Enter), the last one is what Escape and the close button choose.
+// F1 opens the help at the section named pomoc (the whole page when empty).
 int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
-                 const QStringList& przyciski, int domyslny = 0);
+                 const QStringList& przyciski, int domyslny = 0, const QString& pomoc = QString());
 
 // How a question is asked. Tests put in an answerer; an empty function
 // restores the real boxes.

@@ -364,6 +364,16 @@ void TKonfig::AnulujClick()
     Zamknij(QDialog::Rejected);
 }
 
+QString TKonfig::KotwicaPomocy() const
+{
+    const QWidget* strona = Zakladki->currentWidget();
+    if (strona == StronaWiadomosci)
+        return QStringLiteral("konfiguracja-wiadomosc");
+    if (strona == StronaOpcji)
+        return QStringLiteral("konfiguracja-opcje");
+    return QStringLiteral("konfiguracja-serwer");
+}
+
 void TKonfig::PrzegladajClick()
 {
     QString sciezka = QFileDialog::getOpenFileName(

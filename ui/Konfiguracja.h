@@ -40,6 +40,8 @@ public:
     void AnulujClick();
     void Potwierdz() override { OKClick(); }
     void Odrzuc() override { AnulujClick(); }
+    // The help's section of the page shown.
+    QString KotwicaPomocy() const override;
     void PrzegladajClick();
     void WczytajZPlikuClick();
     // The body of WczytajZPlikuClick once a file is chosen.

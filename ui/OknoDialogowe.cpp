@@ -9,9 +9,9 @@
 #include "ui/Komunikaty.h"
 
 namespace {
-std::function<void()>& Pomoc()
+std::function<void(const QString&)>& Pomoc()
 {
-    static std::function<void()> pomoc;
+    static std::function<void(const QString&)> pomoc;
     return pomoc;
 }
 } // namespace
@@ -25,18 +25,18 @@ TOknoDialogowe::TOknoDialogowe(QWidget* rodzic)
     // The main window's F1 cannot reach past a modal dialog; each dialog
     // has its own.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { PokazPomoc(); });
+    connect(f1, &QShortcut::activated, this, [this] { PokazPomoc(KotwicaPomocy()); });
 }
 
-void TOknoDialogowe::UstawPomoc(std::function<void()> pomoc)
+void TOknoDialogowe::UstawPomoc(std::function<void(const QString& kotwica)> pomoc)
 {
     Pomoc() = std::move(pomoc);
 }
 
-void TOknoDialogowe::PokazPomoc()
+void TOknoDialogowe::PokazPomoc(const QString& kotwica)
 {
     if (Pomoc())
-        Pomoc()();
+        Pomoc()(kotwica);
 }
 
 void TOknoDialogowe::accept()

@@ -2,11 +2,12 @@
 // Common frame of the program's dialogs: modal to the main window only (the
 // help window stays usable), with the keys a desktop user expects. Enter
 // accepts (the dialog's "OK"), Escape and the title bar's close button
-// cancel ("Anuluj" where the dialog has one), F1 opens the help. Enter on a
-// focused button presses that button instead, and a multi-line editor keeps
-// its Enter for new lines.
+// cancel ("Anuluj" where the dialog has one), F1 opens the help at the
+// dialog's own section. Enter on a focused button presses that button
+// instead, and a multi-line editor keeps its Enter for new lines.
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 
 class TOknoDialogowe : public QDialog {
@@ -25,11 +26,19 @@ public:
     void accept() override;
     void reject() override;
 
-    // Opens the help; set once by the main window for every dialog.
-    static void UstawPomoc(std::function<void()> pomoc);
-    static void PokazPomoc();
+    // The anchor of the dialog's section of the help page (see TPomoc).
+    virtual QString KotwicaPomocy() const { return kotwicaPomocy; }
+    void UstawKotwicePomocy(const QString& kotwica) { kotwicaPomocy = kotwica; }
+
+    // Opens the help at a section (the whole page when empty); set once by
+    // the main window for every dialog and box.
+    static void UstawPomoc(std::function<void(const QString& kotwica)> pomoc);
+    static void PokazPomoc(const QString& kotwica);
 
 protected:
     void closeEvent(QCloseEvent* zdarzenie) override;
     void keyPressEvent(QKeyEvent* zdarzenie) override;
+
+private:
+    QString kotwicaPomocy;
 };

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/compose/ListyOsobiste.h"
 #include "core/recipients/Odbiorcy.h"
 #include "core/recipients/Pola.h"
 #include "message/IdMessageParts.h"
+#include "ui/OknoDialogowe.h"
 #include "ui/Tekst.h"
 #include "ui/Wymiary.h"
 
@@ -52,6 +54,9 @@ TPodglad::TPodglad(QWidget* rodzic, const TKonfigData& konfig_, const TGlownaDat
     connect(Poprzedni, &QPushButton::clicked, this, [this] { Pokaz(biezacy == 0 ? 0 : biezacy - 1); });
     connect(Nastepny, &QPushButton::clicked, this, [this] { Pokaz(biezacy + 1); });
     connect(Zamknij, &QPushButton::clicked, this, &QDialog::accept);
+    // Not modal, so the main window's F1 does not reach here.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [] { TOknoDialogowe::PokazPomoc(QStringLiteral("podglad")); });
 
     auto* pola = new QFormLayout;
     pola->addRow(QStringLiteral("Odbiorca:"), Odbiorca);

@@ -10,6 +10,9 @@
 #include "ui/Tekst.h"
 
 namespace {
+// The help's section about this question.
+const QString Rozdzial = QStringLiteral("przed-wysylka");
+
 // The remarks on the recipients file (its bytes), added to uwagi; true when
 // some address repeats.
 bool UwagiOOdbiorcach(const std::string& plik, QStringList& uwagi)
@@ -81,13 +84,14 @@ TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia
             uwagi << QStringLiteral("Wysłać każdemu adresowi tylko raz?");
         const int odpowiedz = ZadajPytanie(okno, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
                                            {QStringLiteral("Wyślij każdemu &raz"),
-                                            QStringLiteral("Wyślij &wszystkim"), QStringLiteral("Anuluj")});
+                                            QStringLiteral("Wyślij &wszystkim"), QStringLiteral("Anuluj")},
+                                           0, Rozdzial);
         return {odpowiedz == 0 || odpowiedz == 1, odpowiedz == 0};
     }
     if (znaki.isEmpty())
         uwagi << QStringLiteral("Wysłać?");
     const bool wyslac = ZadajPytanie(okno, QStringLiteral("Przed wysłaniem"), uwagi.join(QLatin1Char('\n')),
-                                     {QStringLiteral("&Wyślij"), QStringLiteral("Anuluj")})
+                                     {QStringLiteral("&Wyślij"), QStringLiteral("Anuluj")}, 0, Rozdzial)
                         == 0;
     return {wyslac, false};
 }

@@ -20,6 +20,7 @@ TDolacz::TDolacz(std::filesystem::path katalogUstawien, QWidget* rodzic)
     : TOknoDialogowe(rodzic), katalog(std::move(katalogUstawien))
 {
     setWindowTitle(QStringLiteral("Załącznik"));
+    UstawKotwicePomocy(QStringLiteral("zalaczniki"));
 
     GrupaB = new QGroupBox(this);
     DolaczajZalacznik = new QCheckBox(QStringLiteral("&Dołącz do wiadomości załącznik"), GrupaB);

@@ -1,0 +1,231 @@
+// The help window: F1 opens the help page at the section of the window or
+// dialog it is pressed in, Escape closes it, and the page's own links lead
+// somewhere. The page is the one the build puts beside the program.
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+
+#include "Program.h"
+#include "Rejestrator.h"
+#include "ui/Podglad.h"
+#include "ui/Pomoc.h"
+
+namespace {
+// The build copies Pomoc.html beside the program, one folder above the tests.
+std::filesystem::path KatalogProgramu()
+{
+    return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toStdString();
+}
+
+// Settings whose recipients file repeats an address, so that the check
+// before a run asks; port 1 on loopback, so a run that does start fails at
+// once.
+void Ustawienia(const QTemporaryDir& katalog)
+{
+    const QString lista = katalog.filePath(QStringLiteral("lista.txt"));
+    Zapisz(lista, "a@example.com\nb@example.com\na@example.com\n");
+    TKonfigData dane;
+    dane.Serwer = "127.0.0.1:1";
+    dane.OdAdres = "nadawca@example.com";
+    dane.NazwaPliku = lista.toStdString();
+    dane.Dzwiek = false;
+    dane.Archiwum = false;
+    ZapiszKonfiguracje(Sciezka(katalog), dane);
+}
+
+// Shows a window and waits until it has the keyboard (the offscreen
+// platform may hand the activation back to another window once more).
+bool Aktywuj(QWidget* okno)
+{
+    okno->show();
+    for (int proba = 0; proba < 10; ++proba) {
+        okno->activateWindow();
+        (void)QTest::qWaitForWindowActive(okno, 200);
+        QTest::qWait(20);
+        if (okno->isActiveWindow())
+            return true;
+    }
+    return false;
+}
+
+TPomoc* OknoPomocy()
+{
+    for (QWidget* okno : QApplication::topLevelWidgets())
+        if (auto* pomoc = dynamic_cast<TPomoc*>(okno))
+            return pomoc;
+    return nullptr;
+}
+
+// The top of the block that holds the anchor, in the document's pixels.
+std::optional<int> MiejsceKotwicy(QTextDocument* dokument, const QString& kotwica)
+{
+    for (QTextBlock blok = dokument->begin(); blok.isValid(); blok = blok.next())
+        for (auto it = blok.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(kotwica))
+                return qRound(dokument->documentLayout()->blockBoundingRect(blok).top());
+    return std::nullopt;
+}
+
+// What is wrong with the help window as F1 should have left it: visible,
+// the page's section kotwica at the top of the view (or in view, where the
+// page ends before the section can reach the top); the beginning of the
+// page for no section. Empty when nothing is.
+QString Rozdzial(const QString& kotwica)
+{
+    TPomoc* pomoc = OknoPomocy();
+    if (!pomoc || !pomoc->isVisible())
+        return QStringLiteral("pomoc nie jest widoczna");
+    QTextBrowser* strona = pomoc->Przegladarka;
+    if (strona->source().fragment() != kotwica)
+        return QStringLiteral("otwarto %1").arg(strona->source().toString());
+    const int widok = strona->verticalScrollBar()->value();
+    if (kotwica.isEmpty())
+        return widok == 0 ? QString() : QStringLiteral("strona nie od początku");
+    const std::optional<int> miejsce = MiejsceKotwicy(strona->document(), kotwica);
+    if (!miejsce)
+        return QStringLiteral("Pomoc.html nie ma kotwicy %1").arg(kotwica);
+    const bool widoczna = *miejsce >= widok && *miejsce < widok + strona->viewport()->height();
+    const bool naGorze = *miejsce - widok < 8 || widok == strona->verticalScrollBar()->maximum();
+    if (!widoczna || !naGorze)
+        return QStringLiteral("rozdział %1 w miejscu %2, widok od %3").arg(kotwica).arg(*miejsce).arg(widok);
+    return QString();
+}
+
+void F1(QWidget* okno, QWidget* pole)
+{
+    QVERIFY(Aktywuj(okno));
+    QTest::keyClick(pole, Qt::Key_F1);
+}
+
+void F1WKonfiguracji(TProgram& p, QWidget* strona, QWidget* pole)
+{
+    p.konfig->Zakladki->setCurrentWidget(strona);
+    F1(p.konfig.get(), pole);
+}
+} // namespace
+
+class PomocTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void f1OtwieraRozdzialOkna()
+    {
+        struct TMiejsce {
+            const char* gdzie;
+            std::function<void(TProgram&)> nacisnij;
+            QString kotwica;
+        };
+        const TMiejsce miejsca[] = {
+            {"okno główne", [](TProgram& p) { F1(&p.glowna, p.glowna.Temat); }, "glowne-okno"},
+            {"przycisk Pomoc", [](TProgram& p) { p.glowna.Pomoc->click(); }, ""},
+            {"Konfiguracja, Nadawca i serwer",
+             [](TProgram& p) { F1WKonfiguracji(p, p.konfig->StronaSerwera, p.konfig->Serwer); },
+             "konfiguracja-serwer"},
+            {"Konfiguracja, Wiadomość",
+             [](TProgram& p) { F1WKonfiguracji(p, p.konfig->StronaWiadomosci, p.konfig->Kodowanie); },
+             "konfiguracja-wiadomosc"},
+            {"Konfiguracja, Opcje",
+             [](TProgram& p) { F1WKonfiguracji(p, p.konfig->StronaOpcji, p.konfig->Tempo); },
+             "konfiguracja-opcje"},
+            {"Załącznik", [](TProgram& p) { F1(p.dolacz.get(), p.dolacz->Sciezka); }, "zalaczniki"},
+            {"Informacje", [](TProgram& p) { F1(p.info.get(), p.info->OK); }, "informacje"},
+            {"Podgląd",
+             [](TProgram& p) {
+                 p.glowna.Podglad->click();
+                 QVERIFY(p.glowna.OknoPodgladu());
+                 F1(p.glowna.OknoPodgladu(), p.glowna.OknoPodgladu()->Tresc);
+             },
+             "podglad"},
+            {"pytanie przed wysłaniem",
+             [](TProgram& p) {
+                 // The real box, asked inside the click; F1 there, then its
+                 // Anuluj.
+                 UstawZadajPytanie({});
+                 bool zapytano = false;
+                 QTimer::singleShot(0, [&zapytano] {
+                     auto* pudelko = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                     for (int i = 0; i < 100 && !pudelko; ++i) {
+                         QTest::qWait(20);
+                         pudelko = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                     }
+                     if (!pudelko)
+                         return;
+                     zapytano = true;
+                     Aktywuj(pudelko);
+                     QTest::keyClick(pudelko, Qt::Key_F1);
+                     pudelko->escapeButton()->click();
+                 });
+                 p.glowna.Wyslij->click();
+                 QVERIFY(zapytano);
+             },
+             "przed-wysylka"},
+        };
+        for (const TMiejsce& m : miejsca) {
+            QTemporaryDir katalog;
+            Ustawienia(katalog);
+            TRejestrator pudelka;
+            TProgram program(KatalogProgramu(), Sciezka(katalog));
+            program.glowna.show();
+            m.nacisnij(program);
+            if (QTest::currentTestFailed())
+                QFAIL(m.gdzie);
+            QVERIFY2(pudelka.wpisy.isEmpty(), m.gdzie);
+            const QString blad = Rozdzial(m.kotwica);
+            QVERIFY2(blad.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(m.gdzie), blad)));
+        }
+    }
+
+    void escapeZamykaPomoc()
+    {
+        QTemporaryDir katalog;
+        TProgram program(KatalogProgramu(), Sciezka(katalog));
+        F1(&program.glowna, program.glowna.Tresc);
+        TPomoc* pomoc = OknoPomocy();
+        QVERIFY(pomoc && pomoc->isVisible());
+        QVERIFY(Aktywuj(pomoc));
+        QTest::keyClick(pomoc->Przegladarka, Qt::Key_Escape);
+        QVERIFY(!pomoc->isVisible());
+        QVERIFY(program.glowna.isVisible());
+        // F1 brings it back, at the section again.
+        F1(&program.glowna, program.glowna.Tresc);
+        QCOMPARE(Rozdzial(QStringLiteral("glowne-okno")), QString());
+    }
+
+    void odnosnikiStronyProwadzaDoJejRozdzialow()
+    {
+        QTemporaryDir katalog;
+        TProgram program(KatalogProgramu(), Sciezka(katalog));
+        program.glowna.PokazPomoc();
+        const QString html = QString::fromUtf8(Czytaj(OknoPomocy()->PlikPomocy()));
+        QVERIFY(!html.isEmpty());
+        QTextDocument* dokument = OknoPomocy()->Przegladarka->document();
+        QStringList bez;
+        const QRegularExpression odnosnik(QStringLiteral("href=\"#([^\"]+)\""));
+        for (auto it = odnosnik.globalMatch(html); it.hasNext();) {
+            const QString kotwica = it.next().captured(1);
+            if (!MiejsceKotwicy(dokument, kotwica) && !bez.contains(kotwica))
+                bez << kotwica;
+        }
+        QCOMPARE(bez.join(QStringLiteral(", ")), QString());
+    }
+};
+
+QTEST_MAIN(PomocTest)
+#include "PomocTest.moc"
