@@ -29,21 +29,21 @@ TPomoc::TPomoc(QString plikPomocy) : QWidget(nullptr, Qt::Window), plik(std::mov
 
 void TPomoc::Pokaz(const QString& kotwica)
 {
+    // Read afresh each time.
     if (QFileInfo::exists(plik)) {
-        QUrl adres = QUrl::fromLocalFile(plik);
-        if (!kotwica.isEmpty())
-            adres.setFragment(kotwica);
-        // Read afresh each time, and scrolled to the section once laid out
-        // (the browser waits until it is visible when it is not yet).
-        Przegladarka->setSource(adres);
+        Przegladarka->setSource(QUrl::fromLocalFile(plik));
         Przegladarka->reload();
     } else {
         Przegladarka->setHtml(QStringLiteral("<p>Nie znaleziono pliku pomocy:<br><tt>%1</tt></p>")
                                   .arg(plik.toHtmlEscaped()));
     }
-    if (kotwica.isEmpty())
-        Przegladarka->verticalScrollBar()->setValue(0);
     show();
     raise();
     activateWindow();
+    // Scrolled once shown: on a desktop, a browser already on screen stayed
+    // where it was when the anchor came with its source.
+    if (kotwica.isEmpty())
+        Przegladarka->verticalScrollBar()->setValue(0);
+    else
+        Przegladarka->scrollToAnchor(kotwica);
 }
