@@ -18,16 +18,16 @@ TIdMessageEncoderInfoMIME::TIdMessageEncoderInfoMIME() { EncoderClass = CreateMI
 
 void TIdMessageEncoderInfoMIME::PrepareHeaders(TIdMessage& message)
 {
-    // The boundaries are the ones the body writer puts between the parts.
+    // The boundary is the one the header build drew for this message and
+    // the body writer puts between the parts.
     const TIdMessageParts& parts = message.Parts;
+    const std::string boundary = "boundary=\"" + message.Boundary + "\"";
     if (parts.NumRelatedParts > 0)
-        message.ContentType = "multipart/related; type=\"multipart/alternative\"; "
-                              "boundary=\"=_NextPart_2relrfksadvnqindyw3nerasdf\"";
+        message.ContentType = "multipart/related; type=\"multipart/alternative\"; " + boundary;
     else if (parts.NumAttachments > 0)
-        message.ContentType = "multipart/mixed; boundary=\"=_NextPart_2rfkindysadvnqw3nerasdf\"";
+        message.ContentType = "multipart/mixed; " + boundary;
     else if (parts.NumTextParts > 0)
-        message.ContentType =
-            "multipart/alternative; boundary=\"=_NextPart_2rfkindysadvnqw3nerasdf\"";
+        message.ContentType = "multipart/alternative; " + boundary;
 }
 
 void TIdMessageEncoderMIME::EncodeStream(TIdStream& source, TIdStream& destination)

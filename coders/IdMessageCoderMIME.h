@@ -4,9 +4,10 @@
 #include "coders/IdMessageCoder.h"
 
 // The registry entry under "MIME". PrepareHeaders gives a message with
-// parts its multipart Content-Type, judged from the counts of the last
-// TallyParts: related parts first, then attachments, then text parts; a
-// message with none of them keeps its ContentType.
+// parts its multipart Content-Type with the message's Boundary, judged
+// from the counts of the last TallyParts: related parts first, then
+// attachments, then text parts; a message with none of them keeps its
+// ContentType.
 class TIdMessageEncoderInfoMIME : public TIdMessageEncoderInfo {
 public:
     TIdMessageEncoderInfoMIME();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "coders/IdCoderMIME.h"
 #include "coders/IdGlobal.h"
@@ -14,6 +15,11 @@ namespace {
 
 // RFC 2047 section 2: an encoded word may not be longer than 75 characters.
 constexpr std::size_t MaxEncodedWord = 75;
+
+// RFC 5322 2.1.1: header lines SHOULD stay within 78 characters. A word
+// can be folded onto a line of its own after a blank; a longer one could
+// not, so it goes out as encoded words, which can.
+constexpr std::size_t MaxPlainWord = 77;
 
 bool IsHeaderWhite(unsigned char c)
 {
@@ -49,24 +55,29 @@ std::size_t CharacterLength(const std::string& run, std::size_t i, bool utf8)
     return n;
 }
 
-// Appends one run of bytes as encoded words, each at most 75 characters,
-// consecutive words separated by CR LF TAB (a fold, RFC 2047 section 2).
-// RFC 2047 5: no word ends inside a character of several bytes.
+// Appends one run of bytes as encoded words, each at most maxWord
+// characters (the first at most firstWord, so that it can share the line
+// with the header's name), consecutive words separated by CR LF TAB (a
+// fold, RFC 2047 section 2). RFC 2047 5: no word ends inside a character of
+// several bytes.
 void EmitEncodedRun(std::string& out, const std::string& run, const std::string& specials,
                     char letter, const std::string& begin, bool utf8,
-                    std::size_t maxWord = MaxEncodedWord)
+                    std::size_t maxWord = MaxEncodedWord, std::size_t firstWord = MaxEncodedWord)
 {
     static const std::string end = "?=";
     const std::size_t emptyWidth = begin.size() + end.size();
+    std::size_t limit = std::min(firstWord, maxWord);
     std::size_t width = emptyWidth;
+    auto nextWord = [&] {
+        out += end;
+        out += "\r\n\t";
+        out += begin;
+        width = emptyWidth;
+        limit = maxWord;
+    };
     auto place = [&](std::size_t tokenLength) {
         // Never leave an encoded word without text, however long the label.
-        if (width + tokenLength > maxWord && width > emptyWidth) {
-            out += end;
-            out += "\r\n\t";
-            out += begin;
-            width = emptyWidth;
-        }
+        if (width + tokenLength > limit && width > emptyWidth) nextWord();
         width += tokenLength;
     };
 
@@ -88,20 +99,20 @@ void EmitEncodedRun(std::string& out, const std::string& run, const std::string&
             out += token;
         }
     } else if (utf8) {
-        // Whole characters, as many as one word's base64 can hold.
-        const std::size_t room = maxWord > emptyWidth + 4 ? (maxWord - emptyWidth) / 4 * 3 : 3;
-        // Each chunk is a word of its own: base64 padding may only end a word.
+        // Whole characters, as many as one word's base64 can hold; each
+        // chunk is a word of its own: base64 padding may only end a word.
+        auto room = [&] { return limit > emptyWidth + 4 ? (limit - emptyWidth) / 4 * 3 : 3; };
         std::string chunk;
         bool first = true;
         auto flush = [&] {
-            if (!first) out += end + "\r\n\t" + begin;
+            if (!first) nextWord();
             out += TIdEncoder::EncodeText<TIdEncoderMIME>(chunk);
             first = false;
             chunk.clear();
         };
         for (std::size_t i = 0; i < run.size();) {
             const std::size_t n = CharacterLength(run, i, utf8);
-            if (!chunk.empty() && chunk.size() + n > room) flush();
+            if (!chunk.empty() && chunk.size() + n > room()) flush();
             chunk.append(run, i, n);
             i += n;
         }
@@ -255,7 +266,7 @@ std::string ToJisText(const std::string& text)
 }
 
 std::string EncodeWords(const std::string& text, const std::string& specials, char letter,
-                        TTransfer transfer, const std::string& charset)
+                        TTransfer transfer, const std::string& charset, std::size_t firstRoom)
 {
     std::string s = transfer == trIso2022Jp ? ToJisText(text) : text;
     // A line break has no place inside one header's text (RFC 5322 2.2): a
@@ -275,7 +286,9 @@ std::string EncodeWords(const std::string& text, const std::string& specials, ch
     std::size_t runStart = 0;
     std::size_t runEnd = 0;
     auto closeRun = [&] {
-        EmitEncodedRun(out, s.substr(runStart, runEnd - runStart), specials, letter, begin, utf8);
+        // Only a run at the very start has no blank before it to fold at.
+        EmitEncodedRun(out, s.substr(runStart, runEnd - runStart), specials, letter, begin, utf8,
+                       MaxEncodedWord, runStart == 0 ? firstRoom : MaxEncodedWord);
         runOpen = false;
     };
 
@@ -296,6 +309,10 @@ std::string EncodeWords(const std::string& text, const std::string& specials, ch
             out.append(s, spaceStart, pos - spaceStart);
             break;
         }
+        // A word that a reader would take for an encoded word (RFC 2047 2:
+        // "=?" starts one) is encoded itself, so that it shows as typed.
+        const std::string_view word(s.data() + wordStart, pos - wordStart);
+        needsEncoding = needsEncoding || word.size() > MaxPlainWord || word.find("=?") != std::string_view::npos;
         if (needsEncoding) {
             if (!runOpen) {
                 out.append(s, spaceStart, wordStart - spaceStart);
@@ -313,11 +330,14 @@ std::string EncodeWords(const std::string& text, const std::string& specials, ch
 }
 
 std::string EncodeMailbox(const TIdEMailAddressItem& item, char letter, TTransfer transfer,
-                          const std::string& charset)
+                          const std::string& charset, std::size_t firstRoom)
 {
     if (item.Name.empty()) return ZapisAdresu(item.Address);
 
-    bool plain = true;
+    // A quoted string cannot be folded where it has no blank, and readers
+    // decode what looks like an encoded word even inside one: such names go
+    // out as encoded words too.
+    bool plain = item.Name.size() + 2 <= firstRoom && item.Name.find("=?") == std::string::npos;
     for (unsigned char c : item.Name) plain = plain && c >= 0x20 && c < 0x7F;
 
     std::string name;
@@ -331,18 +351,18 @@ std::string EncodeMailbox(const TIdEMailAddressItem& item, char letter, TTransfe
         }
         name += '"';
     } else {
-        name = EncodeWords(item.Name, RFC822Specials, letter, transfer, charset);
+        name = EncodeWords(item.Name, RFC822Specials, letter, transfer, charset, firstRoom);
     }
     return name + " <" + ZapisAdresu(item.Address) + ">";
 }
 
 std::string EncodeMailboxList(const TIdEMailAddressList& list, char letter, TTransfer transfer,
-                              const std::string& charset)
+                              const std::string& charset, std::size_t firstRoom)
 {
     std::string out;
     for (int i = 0; i < list.Count(); ++i) {
         if (i > 0) out += ", ";
-        out += EncodeMailbox(list[i], letter, transfer, charset);
+        out += EncodeMailbox(list[i], letter, transfer, charset, i == 0 ? firstRoom : MaxEncodedWord);
     }
     return out;
 }

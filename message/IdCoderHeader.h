@@ -55,13 +55,18 @@ THeaderCharset DefaultHeaderCharset();
 std::string ToJisText(const std::string& text);
 
 // Header text with every word that holds a control byte, a byte from 0x7F
-// up or one of `specials` turned into encoded words (RFC 2047). Consecutive
+// up or one of `specials`, every word that holds "=?" (which readers would
+// decode) and every word too long for a header line of its own (over 77
+// characters) turned into encoded words (RFC 2047). Consecutive
 // such words form one run, white space between them included; a run longer
 // than one encoded word is split into words of at most 75 characters joined
-// by CR LF TAB. Every CR and LF becomes a blank first (no header text may
-// break its line); letter '8' returns the text otherwise unchanged.
+// by CR LF TAB. A run at the very start of the text begins with a word of
+// at most firstRoom characters: the room left on the header's first line,
+// where there is no blank to fold at. Every CR and LF becomes a blank first
+// (no header text may break its line); letter '8' returns the text
+// otherwise unchanged.
 std::string EncodeWords(const std::string& text, const std::string& specials, char letter,
-                        TTransfer transfer, const std::string& charset);
+                        TTransfer transfer, const std::string& charset, std::size_t firstRoom = 75);
 
 // The whole text as encoded words ('Q' or 'B') of at most maxWord
 // characters (75 at most), joined by CR LF TAB: for a parameter value that
@@ -72,10 +77,12 @@ std::string EncodeWholeText(const std::string& text, char letter, const std::str
                             std::size_t maxWord);
 
 // One mailbox as written in an address header: the address alone without a
-// name; "\"Name\" <address>" for a plain ASCII name; encoded words (with the
-// RFC 822 specials encoded as well) + " <address>" for any other name.
+// name; "\"Name\" <address>" for a plain ASCII name without "=?" whose
+// quoted string fits in firstRoom (see EncodeWords); encoded words (with
+// the RFC 822 specials encoded as well) + " <address>" for any other name.
 std::string EncodeMailbox(const TIdEMailAddressItem& item, char letter, TTransfer transfer,
-                          const std::string& charset);
-// All mailboxes of a list joined by ", "; empty for an empty list.
+                          const std::string& charset, std::size_t firstRoom = 75);
+// All mailboxes of a list joined by ", "; empty for an empty list. The
+// first mailbox starts the header's value (firstRoom as for EncodeWords).
 std::string EncodeMailboxList(const TIdEMailAddressList& list, char letter, TTransfer transfer,
-                              const std::string& charset);
+                              const std::string& charset, std::size_t firstRoom = 75);

@@ -76,6 +76,54 @@ bool StartsWithBreak(const std::string& line, std::size_t at, const std::string&
 const char kFoldBreak[] = "\r\n ";
 const char kFoldChars[] = "\t ,";
 
+// RFC 5322 2.1.1: no line of a message may pass 998 characters.
+constexpr std::size_t kMaxLine = 998;
+
+// Where a piece longer than width is cut: before the blank run that starts
+// last within width, else before the first one after it; a continuation's
+// own leading blank is no break. Past the line limit with no blank at all,
+// a cut at the limit, never inside a UTF-8 character.
+std::size_t CutOf(const std::string& piece, std::size_t width, bool& blank)
+{
+    const std::size_t start = piece.find_first_not_of(" \t");
+    std::size_t cut = std::string::npos;
+    for (std::size_t i = start == std::string::npos ? piece.size() : start + 1; i < piece.size(); ++i) {
+        if (!IsBlank(static_cast<unsigned char>(piece[i])) || IsBlank(static_cast<unsigned char>(piece[i - 1])))
+            continue;
+        if (i > width && cut != std::string::npos)
+            break;
+        cut = i;
+        if (i > width)
+            break;
+    }
+    blank = cut != std::string::npos && cut <= kMaxLine;
+    if (blank)
+        return cut;
+    cut = kMaxLine;
+    while (cut > 1 && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+// Appends the piece, folded further where it is still longer than width:
+// at blanks inside double quotes too (RFC 5322 allows folding white space
+// in a quoted string, and a lone quote in a subject must not keep a whole
+// line from folding), and as a last resort cut at the line limit.
+void AppendWithinWidth(std::vector<std::string>& pieces, std::string piece, std::size_t width)
+{
+    while (piece.size() > width) {
+        bool blank = false;
+        const std::size_t cut = CutOf(piece, width, blank);
+        if (!blank && piece.size() <= kMaxLine)
+            break;
+        std::string line = piece.substr(0, cut);
+        TrimRightInPlace(line);
+        pieces.push_back(std::move(line));
+        piece = (blank ? "" : " ") + piece.substr(cut);
+    }
+    pieces.push_back(std::move(piece));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- plain list
@@ -240,7 +288,7 @@ std::vector<std::string> TIdHeaderList::SplitFolded(const std::string& line) con
             continue;
         if (!pieces.empty() && !IsBlank(static_cast<unsigned char>(piece[0])))
             piece.insert(0, 1, ' ');
-        pieces.push_back(std::move(piece));
+        AppendWithinWidth(pieces, std::move(piece), static_cast<std::size_t>(std::max(FoldWidth, 1)));
     }
     return pieces;
 }

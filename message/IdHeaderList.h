@@ -7,13 +7,14 @@
 //
 // What StoreValue guarantees with FoldOnStore set (the default), whatever the
 // bytes of name and value:
-//  - no line it stores is empty;
+//  - no line it stores is empty or longer than 998 characters;
 //  - every line after the first of one header begins with a space or a tab,
 //    so a CR LF inside a value cannot start a header (or the body) of its own;
 //  - for a name of printable bytes without white space or ":", a value of
 //    printable bytes (none below 0x20, no DEL) without leading or trailing
 //    spaces and without two spaces in a row reads back through ValueOf
-//    exactly as stored.
+//    exactly as stored, unless it holds a run of over 998 characters
+//    without a blank (the cut at the line limit reads back as a space).
 
 #include <string>
 #include <vector>
@@ -74,11 +75,13 @@ public:
     // (a line of white space only) line i is deleted.
     void InsertFolded(const std::string& line, int index);
     // The lines of `line` folded at FoldWidth: break points are spaces, tabs
-    // and commas followed by white space, never inside double quotes; a
-    // CR LF followed by a space or a tab that is already in the line is kept
-    // as a break. Trailing white space is removed from each piece, empty
-    // pieces are dropped, and a later piece that does not begin with white
-    // space gets a leading space.
+    // and commas followed by white space, outside double quotes; a CR LF
+    // followed by a space or a tab that is already in the line is kept as a
+    // break. A piece still longer than FoldWidth is folded at its blanks,
+    // quoted or not; one that has none and passes 998 characters (RFC 5322
+    // 2.1.1) is cut there, between characters. Trailing white space is
+    // removed from each piece, empty pieces are dropped, and a later piece
+    // that does not begin with white space gets a leading space.
     std::vector<std::string> SplitFolded(const std::string& line) const;
     // Inserts breakText after the last break point before each column past
     // `width`; see SplitFolded. breakChars are the break characters.

@@ -92,6 +92,13 @@ public:
     std::string MsgId;
     TIdEMailAddressList ReplyTo;
     TIdEMailAddressItem Sender;
+    // The multipart boundaries of the header built last: BuildHeaderLines
+    // draws them afresh for every message with parts (see MimeBoundary.h),
+    // the body writer puts them between the parts. Boundary encloses the
+    // parts at the top, AlternativeBoundary the alternative texts nested
+    // beside attachments.
+    std::string Boundary;
+    std::string AlternativeBoundary;
 
     // RFC 5321 4.5.3.1.6: a text line holds at most 998 characters before
     // its CR LF (a dot added by dot-stuffing counted too, to be safe).

@@ -24,20 +24,22 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 constexpr std::size_t HeaderLineLimit = 78;
 const std::string ParameterIndent = "        ";
 
+// A name that holds "=?" would be decoded by readers as an encoded word.
 bool PlainName(const std::string& name)
 {
+    if (name.find("=?") != std::string::npos) return false;
     for (unsigned char c : name)
         if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
     return true;
 }
 
 // The name as an RFC 2231 extended value: charset''%XX... in the
-// program's code page.
-std::string ExtendedValue(const std::string& name)
+// charset of the header words.
+std::string ExtendedValue(const std::string& name, const std::string& charset)
 {
     static const char digits[] = "0123456789ABCDEF";
     static const std::string tspecials = "()<>@,;:\\\"/[]?=";
-    std::string value = DefaultHeaderCharset().CharSet + "''";
+    std::string value = charset + "''";
     for (unsigned char c : name) {
         if (c > 0x20 && c < 0x7F && c != '*' && c != '\'' && c != '%' &&
             tspecials.find(static_cast<char>(c)) == std::string::npos) {
@@ -88,13 +90,12 @@ std::vector<std::string> ParameterLines(const std::string& parameter, const std:
 // the quotes, which is what older readers (and widespread mail programs)
 // look for. Strictly, RFC 2047 5 keeps encoded words out of quoted strings;
 // the exact name goes into the Content-Disposition's RFC 2231 "filename*".
-std::vector<std::string> ContentTypeNameLines(const std::string& name)
+std::vector<std::string> ContentTypeNameLines(const std::string& name, const std::string& charset)
 {
     if (PlainName(name)) return ParameterLines("name", name, false, true);
-    const THeaderCharset cs = DefaultHeaderCharset();
     // Room for the indent, 'name="' and the closing quote on the first line.
     const std::size_t maxWord = HeaderLineLimit - ParameterIndent.size() - 7;
-    std::string words = EncodeWholeText(name, 'Q', cs.CharSet, maxWord);
+    std::string words = EncodeWholeText(name, 'Q', charset, maxWord);
     std::vector<std::string> lines;
     std::string line = ParameterIndent + "name=\"";
     for (std::size_t start = 0;;) {
@@ -112,10 +113,10 @@ std::vector<std::string> ContentTypeNameLines(const std::string& name)
 // The Content-Disposition "filename" parameter: a plain ASCII name quoted,
 // as always; any other name an RFC 2231 extended value, so that mail
 // programs show the very letters of the file name.
-std::vector<std::string> FileNameLines(const std::string& name)
+std::vector<std::string> FileNameLines(const std::string& name, const std::string& charset)
 {
     if (PlainName(name)) return ParameterLines("filename", name, false, true);
-    return ParameterLines("filename", ExtendedValue(name), true, true);
+    return ParameterLines("filename", ExtendedValue(name, charset), true, true);
 }
 
 // Ends the write work span however the body ends.
@@ -209,6 +210,9 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
 {
     const bool mime = message.Encoding() == meMIME;
     const TTransfer transfer = DefaultHeaderCharset().Transfer;
+    // File names are labelled like the header's words.
+    THeaderCharset names = DefaultHeaderCharset();
+    message.RaiseInitializeIso(names.Transfer, names.Letter, names.CharSet);
     WriteSpan span(*this);
 
     TIdMessageParts& parts = message.Parts;
@@ -233,7 +237,7 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
         SendLine("");
     };
 
-    const std::string mixed = MixedBoundary;
+    const std::string mixed = message.Boundary;
     if (parts.NumAttachments < 1) {
         if (parts.NumTextParts >= 1 && (parts.NumTextParts > 1 || message.Body.empty() || mime)) {
             SendLine(Preamble);
@@ -269,7 +273,7 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
     if (mime) {
         SendLine(Preamble);
         SendLine("");
-        boundary = parts.NumRelatedParts >= 1 ? RelatedBoundary : MixedBoundary;
+        boundary = message.Boundary;
         SendLine("--" + boundary);
     } else {
         TransmitBodyLines(message);
@@ -277,7 +281,7 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
     }
 
     if (parts.NumTextParts > 1) {
-        const std::string alternative = AlternativeBoundary;
+        const std::string alternative = message.AlternativeBoundary;
         SendLine("Content-Type: multipart/alternative; ");
         SendLine("        boundary=\"" + alternative + "\"");
         SendLine("");
@@ -306,10 +310,10 @@ void TIdMessageClient::TransmitBody(TIdMessage& message)
                 attachment->SetContentType("application/octet-stream");
             const std::string name = FileNameOfPath(attachment->AttachmentName);
             SendDataLine("Content-Type: " + attachment->ContentType() + ";");
-            for (const std::string& line : ContentTypeNameLines(name)) SendLine(line);
+            for (const std::string& line : ContentTypeNameLines(name, names.CharSet)) SendLine(line);
             SendDataLine("Content-Transfer-Encoding: " + attachment->ContentTransfer());
             SendDataLine("Content-Disposition: " + attachment->Disposition() + ";");
-            for (const std::string& line : FileNameLines(name)) SendLine(line);
+            for (const std::string& line : FileNameLines(name, names.CharSet)) SendLine(line);
             SendDataLines(attachment->ExtraHeaders.Lines());
             SendLine("");
         }

@@ -1,9 +1,9 @@
 #pragma once
 // Writes one TIdMessage into a connection: the header block, an empty line
 // and the body, either as plain text or as a MIME multipart structure
-// (RFC 2046) with fixed boundaries. The SMTP client derives from this class,
-// calls TransmitMessage after the server has accepted DATA and sends the
-// final "." line itself.
+// (RFC 2046) with the boundaries the header build drew for this message.
+// The SMTP client derives from this class, calls TransmitMessage after the
+// server has accepted DATA and sends the final "." line itself.
 //
 //     client.TransmitMessage(message);      // header, empty line, body
 //
@@ -25,9 +25,6 @@ class TIdText;
 class TIdMessageClient : public TIdTCPClient {
 public:
     static constexpr const char* Preamble = "This is a multi-part message in MIME format";
-    static constexpr const char* MixedBoundary = "=_NextPart_2rfkindysadvnqw3nerasdf";
-    static constexpr const char* RelatedBoundary = "=_NextPart_2relrfksadvnqindyw3nerasdf";
-    static constexpr const char* AlternativeBoundary = "=_NextPart_2altrfkindysadvnqw3nerasdf";
 
     TIdMessageClient() = default;
 

@@ -9,7 +9,8 @@
 // Subject, To, Cc, Newsgroups, Content-Type, MIME-Version (MIME with parts),
 // Content-Transfer-Encoding, Sender, Reply-To, Organization,
 // Disposition-Notification-To, References, Date, X-Priority (not for
-// mpNormal); then ExtraHeaders as they stand. RawHeaders, when filled, is
+// mpNormal); then ExtraHeaders as they stand (a line past 78 characters
+// folded). RawHeaders, when filled, is
 // the start of the list and its lines of these names are replaced in place.
 //
 // Text outside ASCII goes out as encoded words labelled with the charset of

@@ -177,15 +177,14 @@ TEST(MessageEncoderRegistry, MimeEntryPicksTheMultipartType)
         std::string contentType;
     };
     const std::vector<Case> cases = {
-        {1, 1, 1,
-         "multipart/related; type=\"multipart/alternative\"; "
-         "boundary=\"=_NextPart_2relrfksadvnqindyw3nerasdf\""},
-        {0, 1, 1, "multipart/mixed; boundary=\"=_NextPart_2rfkindysadvnqw3nerasdf\""},
-        {0, 0, 2, "multipart/alternative; boundary=\"=_NextPart_2rfkindysadvnqw3nerasdf\""},
+        {1, 1, 1, "multipart/related; type=\"multipart/alternative\"; boundary=\"=_b\""},
+        {0, 1, 1, "multipart/mixed; boundary=\"=_b\""},
+        {0, 0, 2, "multipart/alternative; boundary=\"=_b\""},
         {0, 0, 0, "text/plain"},
     };
     for (const auto& c : cases) {
         TIdMessage m;
+        m.Boundary = "=_b";
         m.ContentType = "text/plain";
         m.Parts.NumRelatedParts = c.related;
         m.Parts.NumAttachments = c.attachments;

@@ -19,6 +19,7 @@
 #include "smtp/IdSMTP.h"
 #include "support/EximServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/MimeCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +102,7 @@ TEST(WysylkaNarazE2E, FourConnectionsToEximEachRecipientOnce)
         std::map<std::string, int> razy;
         for (std::string& w : wiadomosci) {
             ++razy[Adresat(w)];
-            w = BezDaty(w);
+            w = WithBoundaryStandIn(BezDaty(w));
         }
         EXPECT_EQ(razy.size(), static_cast<std::size_t>(Odbiorcow));
         for (const auto& [adres, ile] : razy)

@@ -27,21 +27,27 @@ TEST(HeaderListFolding, StoredLinesFoldAsExpected)
 {
     const std::string line79 = "Subject: " + std::string(60, 'x') + " " + std::string(9, 'y');
     ASSERT_EQ(line79.size(), 79u);
+    const std::string word1000(1000, 'w');
     const struct {
         std::string name;
         std::string value;
         Lines expected;
     } cases[] = {
-        {"Subject", line79.substr(9), {line79}},
+        {"Subject", line79.substr(9), {line79.substr(0, 69), " " + std::string(9, 'y')}},
         {"To", kFiveAddresses,
          {"To: osoba1@example.com, osoba2@example.com, osoba3@example.com,",
           " osoba4@example.com, osoba5@example.com"}},
-        // No break inside the quotes, and none is left after them.
+        // No break inside the quotes while one outside them will do.
         {"Content-Type",
          "multipart/related; type=\"multipart/alternative\"; "
          "boundary=\"=_NextPart_2relrfksadvnqindyw3nerasdf\"",
-         {"Content-Type: multipart/related; type=\"multipart/alternative\"; "
-          "boundary=\"=_NextPart_2relrfksadvnqindyw3nerasdf\""}},
+         {"Content-Type: multipart/related; type=\"multipart/alternative\";",
+          " boundary=\"=_NextPart_2relrfksadvnqindyw3nerasdf\""}},
+        // A lone quote keeps no line from folding; a word too long for any
+        // line is cut at the line limit of RFC 5322 2.1.1.
+        {"Subject", "Monitor 24\" " + std::string(70, 'a') + " b",
+         {"Subject: Monitor 24\"", " " + std::string(70, 'a') + " b"}},
+        {"X", "a " + word1000 + " b", {"X: a", " " + word1000.substr(0, 997), " " + word1000.substr(997) + " b"}},
         {"X", "aaa\r\n bbb", {"X: aaa", " bbb"}},
         // A continuation already in the value: CR LF TAB is kept as a break.
         {"Content-Type", "text/plain;\r\n\tcharset=\"UTF-8\"",

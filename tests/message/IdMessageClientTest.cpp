@@ -4,11 +4,13 @@
 // ISO-8859-2, as the program converts it before sending.
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "coders/IdGlobal.h"
 #include "coders/IdMessageCoder.h"
@@ -16,6 +18,7 @@
 #include "message/IdMessage.h"
 #include "message/IdMessageClient.h"
 #include "message/IdMessageHeaderBuilder.h"
+#include "message/MimeBoundary.h"
 #include "support/MimeCheck.h"
 #include "support/RecordingIOHandler.h"
 #include "support/ZoneGuard.h"
@@ -24,8 +27,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Mixed = "=_NextPart_2rfkindysadvnqw3nerasdf";
-const std::string Related = "=_NextPart_2relrfksadvnqindyw3nerasdf";
+// Every message draws boundaries of its own; the writes below show them as
+// these stand-ins of the same length.
+const std::string Mixed = "=_NextPart_" + std::string(23, 'm');
+const std::string Alternative = "=_NextPart_" + std::string(23, 'a');
+const std::regex BoundaryPattern("=_NextPart_[0-9a-z]{23}");
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = 0; !from.empty() && (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 const std::string Cennik =
     "Cennik na marzec 2002\r\nKsiazka A 25,00\r\nKsiazka B 32,50\r\nKsiazka C 12,99\r\n";
@@ -110,12 +123,21 @@ protected:
         fs::remove_all(dir);
     }
 
+    // The bytes written, the message's boundaries replaced by the stand-ins
+    // once they are seen to be random ones.
     std::string Write()
     {
         wire.Sent.clear();
         client.TransmitMessage(m);
         client.FlushOutput();
-        return wire.Sent;
+        std::string sent = wire.Sent;
+        if (!m.Boundary.empty()) {
+            EXPECT_TRUE(std::regex_match(m.Boundary, BoundaryPattern)) << m.Boundary;
+            EXPECT_TRUE(std::regex_match(m.AlternativeBoundary, BoundaryPattern)) << m.AlternativeBoundary;
+            EXPECT_NE(m.Boundary, m.AlternativeBoundary);
+            sent = ReplaceAll(ReplaceAll(sent, m.Boundary, Mixed), m.AlternativeBoundary, Alternative);
+        }
+        return sent;
     }
 
     std::string File(const std::string& name, const std::string& bytes)
@@ -198,8 +220,11 @@ TEST_F(MessageWriter, ProgramMessageWithAttachment)
     EXPECT_EQ(sent, Joined(expected));
     EXPECT_EQ(statuses, std::vector<std::string>{"Encoding attachment"});
     EXPECT_EQ(spans, 1);
-    // The next recipient of the run gets the very same text.
+    // The next recipient of the run gets the very same text within
+    // boundaries of its own.
+    const std::string first = m.Boundary;
     EXPECT_EQ(Write(), sent);
+    EXPECT_NE(m.Boundary, first);
 
     const MimeView view = Parsed(sent);
     EXPECT_EQ(view.Subject, "Spotkanie w \x9Crod\xEA");
@@ -266,6 +291,78 @@ TEST_F(MessageWriter, PolishNamesAndLongSubjectsDecode)
     EXPECT_EQ(view.Subject, m.Subject);
     EXPECT_EQ(view.FromNames, std::vector<std::string>{m.From.Name});
     EXPECT_EQ(view.ToNames, (std::vector<std::string>{"Zb\xB9szy\xF1, Jan", ""}));
+}
+
+// The UTF-8 text in Windows-1250, the program's own code page.
+std::string Cp1250(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("CP1250", "UTF-8");
+    std::string in = utf8, out(utf8.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size(), room = out.size();
+    const std::size_t done = iconv(cd, &from, &left, &to, &room);
+    iconv_close(cd);
+    EXPECT_NE(done, static_cast<std::size_t>(-1)) << utf8;
+    out.resize(out.size() - room);
+    return out;
+}
+
+TEST_F(MessageWriter, HeaderTextReadsBackAsTypedWithinTheLineLimits)
+{
+    // Each text as subject, sender's name and recipient's name, in
+    // windows-1250 words as the program writes them by default and in UTF-8
+    // words as it writes them for a UTF-8 message.
+    const std::string zazolc = "Zażółć gęślą jaźń";
+    std::string emoji, slowa;
+    for (int i = 0; i < 40; ++i) emoji += "😀";
+    for (int i = 0; i < 60; ++i) slowa += "słowo ";
+    struct Case {
+        bool utf8;
+        std::string text;
+    };
+    const Case cases[] = {
+        {false, std::string(1200, 'w')},
+        {true, std::string(1200, 'w')},
+        {false, "Oferta " + std::string(1200, 'w') + " koniec"},
+        {false, "=?utf-8?q?hello?="},
+        {true, "=?utf-8?q?hello?="},
+        {false, "Cena =?UTF-8?B?w7M=?= i =?x?q?y?=z"},
+        {false, "Jan \"Kuba\" Nowak, dział <sprzedaż> (Warszawa); biuro@example.com"},
+        {false, zazolc + " " + zazolc + " " + zazolc + " " + zazolc + " " + zazolc + " " + zazolc},
+        {true, zazolc + " " + zazolc + " " + zazolc + " " + zazolc + " " + zazolc + " " + zazolc},
+        {true, "Urodziny " + emoji + " i " + zazolc + emoji},
+        {false, "Monitor 24\" " + slowa + "koniec"},
+        {false, std::string(20000, 'n')},
+        {true, "Ł" + std::string(20000, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.utf8 ? "UTF-8 " : "windows-1250 ") + c.text.substr(0, 40));
+        const std::string typed = c.utf8 ? c.text : Cp1250(c.text);
+        m.ResetMessage();
+        if (c.utf8)
+            m.OnInitializeISO = [](TTransfer&, char& letter, std::string& charset) {
+                letter = 'Q';
+                charset = "UTF-8";
+            };
+        else
+            m.OnInitializeISO = nullptr;
+        m.Subject = typed;
+        m.From.Name = typed;
+        m.From.Address = "biuro@example.com";
+        TIdEMailAddressItem& to = m.Recipients.Add();
+        to.Name = typed;
+        to.Address = "jan@example.com";
+        m.Body = {"Tekst"};
+        const std::string sent = Write();
+        const std::string header = sent.substr(0, sent.find("\r\n\r\n"));
+        for (const std::string& line : SplitLines(header + "\r\n")) EXPECT_LE(line.size(), 78u) << line;
+
+        const MimeView view = Parsed(sent);
+        EXPECT_EQ(view.SubjectUtf8, c.text);
+        EXPECT_EQ(view.FromNamesRfc2047, std::vector<std::string>{c.text});
+        EXPECT_EQ(view.ToNamesRfc2047, std::vector<std::string>{c.text});
+    }
 }
 
 TEST_F(MessageWriter, LineBreaksInHeaderTextCannotStartHeaderLines)
@@ -384,22 +481,50 @@ TEST_F(MessageWriter, FileNamesOutsideAsciiSurvive)
     EXPECT_NE(shortSent.find("\r\n        filename*=windows-1250''%9Crod%EA%20%221%22.txt\r\n"), std::string::npos);
 }
 
-TEST_F(MessageWriter, RelatedPartsUseTheRelatedBoundary)
+TEST_F(MessageWriter, RelatedPartsAreMultipartRelated)
 {
     m.Body = {"Tekst"};
     Attach("logo.png", "\x89PNG").ExtraHeaders.Add("Content-ID: <logo>");
     Attach("a.txt", "abc");
     const std::string sent = Write();
     int delimiters = 0;
-    for (const std::string& line : SplitLines(sent)) {
-        EXPECT_EQ(line.find(Mixed), std::string::npos) << line;
-        if (line.rfind("--" + Related, 0) == 0) ++delimiters;
-    }
+    for (const std::string& line : SplitLines(sent))
+        if (line.rfind("--" + Mixed, 0) == 0) ++delimiters;
     EXPECT_EQ(delimiters, 4);
+    EXPECT_NE(sent.find("Content-Type: multipart/related;"), std::string::npos);
     EXPECT_NE(sent.find("Content-ID: <logo>\r\n\r\n"), std::string::npos);
     const MimeView view = Parsed(sent);
     ASSERT_EQ(view.Leaves.size(), 3u);
     EXPECT_EQ(view.Leaves[1].Payload, "\x89PNG");
+}
+
+TEST_F(MessageWriter, TextHoldingABoundaryCannotCutTheMessage)
+{
+    // The body ends the old fixed boundary's part and starts one of its
+    // own; it also holds the first boundary the source offers, which is
+    // therefore passed over.
+    const std::string old = "=_NextPart_2rfkindysadvnqw3nerasdf";
+    const std::string held = "=_NextPart_" + std::string(23, 'h');
+    const std::string chosen = "=_NextPart_" + std::string(23, 'c');
+    m.Body = {"--" + old, "Content-Type: text/html", "", "<b>wstawka</b>", "--" + old + "--", held};
+    Attach("cennik.txt", Cennik);
+    std::vector<std::string> draws = {held, chosen, held, Alternative};
+    SetBoundarySource([&] {
+        const std::string next = draws.front();
+        draws.erase(draws.begin());
+        return next;
+    });
+    client.TransmitMessage(m);
+    SetBoundarySource(nullptr);
+    client.FlushOutput();
+    EXPECT_EQ(m.Boundary, chosen);
+    EXPECT_EQ(m.AlternativeBoundary, Alternative);
+
+    const MimeView view = Parsed(wire.Sent);
+    ASSERT_EQ(view.Leaves.size(), 2u);
+    EXPECT_EQ(view.Leaves[0].Payload, Joined(m.Body));
+    EXPECT_EQ(view.Leaves[1].FileName, "cennik.txt");
+    EXPECT_EQ(view.Leaves[1].Payload, Cennik);
 }
 
 TEST_F(MessageWriter, MissingAttachmentFailsAfterItsPartHeader)

@@ -82,12 +82,15 @@ TEST_F(HeaderBuild, ContentTypeOfMultipartMessages)
 {
     m.ContentType = "text/plain; charset=ISO-8859-2";
     m.Parts.Add<TIdAttachment>("/tmp/x.bin");
-    const std::string mixed =
-        "Content-Type: multipart/mixed; boundary=\"=_NextPart_2rfkindysadvnqw3nerasdf\"";
+    std::string previous;
     for (int write = 0; write < 2; ++write) {
         const std::vector<std::string> lines = Build();
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[0], mixed);  // 76 characters, one line
+        // 76 characters, one line; a boundary of its own for every message.
+        EXPECT_EQ(lines[0], "Content-Type: multipart/mixed; boundary=\"" + m.Boundary + "\"");
+        EXPECT_EQ(lines[0].size(), 76u);
+        EXPECT_NE(m.Boundary, previous);
+        previous = m.Boundary;
         EXPECT_EQ(lines[1], "MIME-Version: 1.0");
         // The message keeps naming its body text.
         EXPECT_EQ(m.ContentType, "text/plain; charset=ISO-8859-2");
@@ -95,8 +98,8 @@ TEST_F(HeaderBuild, ContentTypeOfMultipartMessages)
 
     m.Parts.Clear();
     m.Parts.Add<TIdText>();
-    EXPECT_EQ(m.BuildHeaderLines()->ValueOf("Content-Type"),
-              "multipart/alternative; boundary=\"=_NextPart_2rfkindysadvnqw3nerasdf\"");
+    const std::string alternative = m.BuildHeaderLines()->ValueOf("Content-Type");
+    EXPECT_EQ(alternative, "multipart/alternative; boundary=\"" + m.Boundary + "\"");
 
     // A charset parameter goes on a line of its own, and only once.
     m.Parts.Clear();

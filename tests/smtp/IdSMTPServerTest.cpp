@@ -107,7 +107,7 @@ TEST(IdSMTPServer, ThreeMessagesOnOneSignedInConnection)
         {"ola@example.com"}, {"ewa@example.com"}, {"jan@example.com", "kadry@example.com"}};
     for (std::size_t i = 0; i < stored.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(stored[i].data, expected[i]);
+        EXPECT_EQ(WithBoundaryStandIn(stored[i].data), WithBoundaryStandIn(expected[i]));
         EXPECT_EQ(stored[i].mailFrom, "biuro@example.com");
         EXPECT_EQ(stored[i].rcptTos, envelopes[i]);
         EXPECT_EQ(stored[i].login, "jan");

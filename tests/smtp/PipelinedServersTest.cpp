@@ -17,6 +17,7 @@
 #include "support/AiosmtpdServer.h"
 #include "support/EximServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/MimeCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +99,7 @@ TEST(PipelinedServers, AiosmtpdGetsTheDialogueOfOld)
     ASSERT_EQ(stored[0].size(), static_cast<std::size_t>(Recipients));
     ASSERT_EQ(stored[1].size(), stored[0].size());
     for (std::size_t i = 0; i < stored[0].size(); ++i) {
-        EXPECT_EQ(stored[0][i].data, stored[1][i].data) << i;
+        EXPECT_EQ(WithBoundaryStandIn(stored[0][i].data), WithBoundaryStandIn(stored[1][i].data)) << i;
         EXPECT_EQ(stored[0][i].rcptTos, stored[1][i].rcptTos) << i;
     }
 }
@@ -117,6 +118,7 @@ TEST(PipelinedServers, EximGetsBdatChunksIdenticalToDataOneByOne)
         EXPECT_EQ(run.chunking, allow);
         EXPECT_EQ(run.sent, Recipients);
         std::vector<std::string> messages = server.Messages(Recipients);
+        for (std::string& message : messages) message = WithBoundaryStandIn(message);
         std::sort(messages.begin(), messages.end());
         stored.push_back(std::move(messages));
         server.Clear();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -24,6 +25,12 @@ std::string Decode(const std::string& value)
 }
 
 }  // namespace
+
+std::string WithBoundaryStandIn(const std::string& message)
+{
+    static const std::regex boundary("=_NextPart_[0-9a-z]{23}");
+    return std::regex_replace(message, boundary, "=_NextPart_" + std::string(23, 'x'));
+}
 
 std::string UndoDotStuffing(const std::string& data)
 {
@@ -113,6 +120,12 @@ std::vector<MimeView> ParseMimeAll(const std::vector<std::string>& messages)
             view->FromNamesUtf8.push_back(Decode(value));
         else if (key == "to")
             view->ToNames.push_back(Decode(value));
+        else if (key == "to8")
+            view->ToNamesUtf8.push_back(Decode(value));
+        else if (key == "fromew")
+            view->FromNamesRfc2047.push_back(Decode(value));
+        else if (key == "toew")
+            view->ToNamesRfc2047.push_back(Decode(value));
         else if (key == "type")
             view->Leaves.push_back(MimeLeaf{value, "", "", "", "", ""});
         else if (!view->Leaves.empty()) {

@@ -29,12 +29,22 @@ struct MimeView {
     std::vector<std::string> FromNames;    // display names, Windows-1250
     std::vector<std::string> FromNamesUtf8;
     std::vector<std::string> ToNames;
+    std::vector<std::string> ToNamesUtf8;
+    // From and To names read by RFC 2047 6.2 (white space between encoded
+    // words dropped, which policy.default does not do in addresses), UTF-8.
+    std::vector<std::string> FromNamesRfc2047;
+    std::vector<std::string> ToNamesRfc2047;
     std::vector<MimeLeaf> Leaves;          // the non-multipart parts in order
 };
 
 MimeView ParseMime(const std::string& message);
 // Many messages with one start of the parser, in order.
 std::vector<MimeView> ParseMimeAll(const std::vector<std::string>& messages);
+
+// The message with every boundary the program draws ("=_NextPart_" and 23
+// letters and digits, new for every message) replaced by one stand-in of
+// the same length: for comparing messages that may differ only there.
+std::string WithBoundaryStandIn(const std::string& message);
 
 // The message as an SMTP server stores it: one leading "." removed from
 // every line that has one (RFC 5321 4.5.2).

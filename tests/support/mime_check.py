@@ -8,11 +8,13 @@ message starting with a line "message=<n>":
   subject=<hex>        decoded Subject, re-encoded as Windows-1250
   from=<hex>           display name of From, Windows-1250
   to=<hex>             display names of To, one line each
+  fromew=<hex>         display names of From and To as RFC 2047 6.2 reads
+  toew=<hex>           them (see rfc2047_names), UTF-8
   type=<text>          content type of each leaf part, in order
   charset=<text>       its charset parameter (or "none")
   payload=<hex>        its transfer-decoded bytes
   text=<hex>           for text parts: the decoded text as Windows-1250
-  text8=<hex>          the same as UTF-8 (subject8, from8 likewise)
+  text8=<hex>          the same as UTF-8 (subject8, from8, to8 likewise)
   filename=<hex>       for attachments: the file name
 
 Values that cannot be represented in Windows-1250 print as "ERR".
@@ -20,7 +22,9 @@ Values that cannot be represented in Windows-1250 print as "ERR".
 
 import sys
 from email import policy
+from email.header import decode_header, make_header
 from email.parser import BytesParser
+from email.utils import getaddresses
 
 
 def cp1250(text):
@@ -34,11 +38,26 @@ def utf8(text):
     return text.encode("utf-8", "replace").hex() if isinstance(text, str) else "ERR"
 
 
+def rfc2047_names(data, name):
+    """Display names as RFC 2047 6.2 reads them: white space between two
+    encoded words is dropped. The parser of policy.default keeps it inside
+    address headers, so a long name split into several words would read
+    with spaces it does not have."""
+    raw = BytesParser(policy=policy.compat32).parsebytes(data).get(name)
+    if raw is None:
+        return []
+    raw = str(raw).replace("\r\n", "").replace("\n", "")
+    return [str(make_header(decode_header(display))) for display, _ in getaddresses([raw])]
+
+
 def describe(path, number):
     with open(path, "rb") as f:
         data = f.read()
     msg = BytesParser(policy=policy.default).parsebytes(data)
     out = ["message=%d" % number]
+    for key, name in (("fromew", "from"), ("toew", "to")):
+        for display in rfc2047_names(data, name):
+            out.append(key + "=" + utf8(display))
     for part in msg.walk():
         for defect in part.defects:
             out.append("defect=" + type(defect).__name__ + ": " + str(defect))
@@ -57,6 +76,7 @@ def describe(path, number):
     if msg["to"] is not None:
         for address in msg["to"].addresses:
             out.append("to=" + cp1250(address.display_name))
+            out.append("to8=" + utf8(address.display_name))
     for part in msg.walk():
         if part.is_multipart():
             continue
