@@ -231,4 +231,9 @@ inline constexpr const char* OdmowaNadawcy =
 // Serwer nie oferuje SMTPUTF8: nie można wysłać na adres z literami spoza ASCII przed @
 inline constexpr const char* BezSmtpUtf8 =
     "Serwer nie oferuje SMTPUTF8: nie mo\xBFna wys\xB3" "a\xE6 na adres z literami spoza ASCII przed @";
+
+// A signature that has no place in the body.
+// Nie dodano sygnaturki: treść XML lub SGML nie kończy się znacznikiem zamykającym element główny
+inline constexpr const char* SygnaturaBezMiejsca =
+    "Nie dodano sygnaturki: tre\x9C\xE6 XML lub SGML nie ko\xF1" "czy si\xEA znacznikiem zamykaj\xB9" "cym element g\xB3\xF3wny";
 } // namespace Komunikat

@@ -5,12 +5,17 @@
 
 namespace {
 
-// The content types whose text is markup (HTML, SGML, XML), where a value
-// must be escaped to read as typed.
-bool Znaczniki(int typ)
+// How a value goes into the body: escaped in markup (HTML with "<br>" for
+// a line break, XML and SGML with the line break kept, where "<br>" would
+// be an element the document does not know), as it stands elsewhere.
+TWstawianie WBody(int typ)
 {
-    const std::string mime = TypMime(typ);
-    return mime == "text/html" || mime == "text/sgml" || mime == "text/xml";
+    const std::string mime = TypMime(IndeksLubPierwszy(typ, LiczbaTypowZawartosci));
+    if (mime == "text/html")
+        return TWstawianie::Znaczniki;
+    if (mime == "text/sgml" || mime == "text/xml")
+        return TWstawianie::Xml;
+    return TWstawianie::Tekst;
 }
 
 } // namespace
@@ -19,7 +24,7 @@ TListyOsobiste::TListyOsobiste(const TKonfigData& konfig, const std::string& tem
                                const std::string& tresc, const TOdbiorcy& odbiorcy)
     : konfig(konfig), odbiorcy(odbiorcy), temat(temat), tresc(tresc),
       sygnatura(konfig.DolaczajSygnature ? konfig.Sygnatura : std::string()),
-      wTresci(Znaczniki(konfig.TypZawartosci) ? TWstawianie::Znaczniki : TWstawianie::Tekst),
+      wTresci(WBody(konfig.TypZawartosci)),
       osobiste(this->temat.MaPola() || this->tresc.MaPola() || sygnatura.MaPola())
 {
     this->temat.Powiaz(odbiorcy);
@@ -46,10 +51,9 @@ std::string TListyOsobiste::Tresc(std::size_t wiersz) const
 
 std::string TListyOsobiste::Sygnatura(std::size_t wiersz) const
 {
-    // An HTML signature is escaped whole when it goes into the page, values
-    // included; escaping them here too would show "&amp;".
-    const bool html = TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) == "text/html";
-    return sygnatura.Wypelnij(odbiorcy, wiersz, html ? TWstawianie::Tekst : wTresci);
+    // A signature in markup is escaped whole when it goes into the
+    // document, values included; escaping them here too would show "&amp;".
+    return sygnatura.Wypelnij(odbiorcy, wiersz, TWstawianie::Tekst);
 }
 
 void TListyOsobiste::UstawTekst(TIdMessage& list, std::size_t wiersz) const

@@ -83,7 +83,7 @@ void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::str
 
     std::string tekst = wUtf8 && utf8 ? utf8->Tresc : tekstWiadomosci(tresc);
     if (konfig.DolaczajSygnature)
-        tekst = DolaczSygnature(tekst, tekstWiadomosci(sygnatura), TypMime(typ) == "text/html");
+        tekst = DolaczSygnature(tekst, tekstWiadomosci(sygnatura), TypMime(typ));
     // The label must tell the truth: what the set lacks becomes a plain
     // look-alike.
     if (kodowanie == KodowanieIso)

@@ -76,7 +76,7 @@ std::string WartoscPola(const std::string& wartosc, TWstawianie sposob)
         if (c == '\0')
             continue;
         const bool koniecLinii = c == '\r' || c == '\n';
-        if (koniecLinii && sposob != TWstawianie::Tekst) {
+        if (koniecLinii && sposob != TWstawianie::Tekst && sposob != TWstawianie::Xml) {
             // One break (CR LF, LF CR, CR or LF) in markup, any run of them
             // in a header.
             std::size_t j = i + 1;
@@ -92,12 +92,18 @@ std::string WartoscPola(const std::string& wartosc, TWstawianie sposob)
             i = j - 1;
             continue;
         }
-        if (sposob == TWstawianie::Znaczniki) {
+        if (sposob == TWstawianie::Znaczniki || sposob == TWstawianie::Xml) {
             switch (c) {
             case '&': wynik += "&amp;"; continue;
             case '<': wynik += "&lt;"; continue;
             case '>': wynik += "&gt;"; continue;
             case '"': wynik += "&quot;"; continue;
+            case '\'':
+                if (sposob == TWstawianie::Xml) {
+                    wynik += "&#39;";
+                    continue;
+                }
+                break;
             default: break;
             }
         }

@@ -15,7 +15,8 @@
 // markup is written so that it shows as typed, and a header gets one line.
 enum class TWstawianie {
     Tekst,      // as it stands (line breaks become lines of the body)
-    Znaczniki,  // HTML, SGML or XML content: & < > " escaped, a line break as "<br>"
+    Znaczniki,  // HTML content: & < > " escaped, a line break as "<br>"
+    Xml,        // SGML or XML content: & < > " ' escaped, line breaks kept as lines
     Naglowek,   // a header: every run of CR and LF becomes one blank (no value can add a header line)
 };
 

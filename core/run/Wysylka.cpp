@@ -6,6 +6,7 @@
 #include "core/Komunikaty.h"
 #include "core/KomunikatyPolaczenia.h"
 #include "core/compose/ListyOsobiste.h"
+#include "core/compose/Sygnatura.h"
 #include "core/compose/Wiadomosc.h"
 #include "core/connection/LaczenieZSerwerem.h"
 #include "core/files/KodowanieZnakow.h"
@@ -317,6 +318,9 @@ TWynikWysylki TWysylka::Wyslij()
     temat = start.Glowna.Temat;
     const TTekstyUtf8 utf8{widok.TematUtf8(), widok.TrescUtf8()};
     PrzygotujWiadomosc(list, start.Konfig, start.Glowna, dolacz, start.Tresc, &utf8);
+    if (start.Konfig.DolaczajSygnature
+        && !MaMiejsceNaSygnature(start.Tresc, TypMime(IndeksLubPierwszy(start.Konfig.TypZawartosci, LiczbaTypowZawartosci))))
+        status(Komunikat::SygnaturaBezMiejsca);
 
     TBlokadaWysylki blokadaWysylki;
     blokada = &blokadaWysylki;

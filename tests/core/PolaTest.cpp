@@ -26,6 +26,9 @@ TEST(PolaTest, FillingTexts)
         {"{{nazwisko}}", TWstawianie::Tekst, "<b>&\" Co\""},
         {"<p>{{nazwisko}}</p>", TWstawianie::Znaczniki, "<p>&lt;b&gt;&amp;&quot; Co&quot;</p>"},
         {"{{uwagi}}", TWstawianie::Znaczniki, "x<br>\r\nBcc: y@example.com"},
+        // XML and SGML know no "<br>": the break stays a line break.
+        {"<p>{{nazwisko}}</p>", TWstawianie::Xml, "<p>&lt;b&gt;&amp;&quot; Co&quot;</p>"},
+        {"<a t='{{uwagi}}'/>", TWstawianie::Xml, "<a t='x\r\nBcc: y@example.com'/>"},
         {"Temat {{uwagi}}", TWstawianie::Naglowek, "Temat x Bcc: y@example.com"},
         {"{{uwagi}}", TWstawianie::Tekst, "x\r\nBcc: y@example.com"},
         // Not fields: left as typed.

@@ -63,11 +63,18 @@ std::string Niesione(const std::string& utf8, int kodowanie)
 
 bool Html(int typ) { return typ == 3; }
 
-// The body with the signature as the reader should see it.
+// The body with the signature as the reader should see it: in the HTML
+// page, on lines of their own in enriched text, nowhere in XML and SGML
+// (the body has no root element to put it in).
 std::string ZSygnatura(const std::string& tresc, int typ)
 {
-    if (!Html(typ)) return tresc + "\r\n" + Sygnatura;
-    return tresc + "\r\n<br>\r\nŁucja<br>\r\nDział Handlowy\r\n";
+    switch (typ) {
+    case 1: return tresc + "\r\n\r\nŁucja\r\n\r\nDział Handlowy";
+    case 3: return tresc + "\r\n<br>\r\nŁucja<br>\r\nDział Handlowy\r\n";
+    case 4:
+    case 5: return tresc;
+    default: return tresc + "\r\n" + Sygnatura;
+    }
 }
 
 class WiadomoscMimeTest : public ::testing::Test {

@@ -164,17 +164,28 @@ TEST_F(PrzygotujWiadomoscTest, NothingSurvivesFromTheRunBefore)
     EXPECT_EQ(list.ExtraHeaders.Count(), 0) << "a failed lookup only drops the five lines";
 }
 
-TEST_F(PrzygotujWiadomoscTest, SignatureGoesIntoTheHtmlPage)
+TEST_F(PrzygotujWiadomoscTest, SignatureGoesWhereTheContentTypeShowsIt)
 {
     konfig.DolaczajSygnature = true;
-    konfig.Sygnatura = "Jan & syn\r\n<biuro>";
-    const std::string podpis = "<br>\r\nJan &amp; syn<br>\r\n&lt;biuro&gt;\r\n";
+    konfig.Sygnatura = "Jan & syn's\r\n<biuro>";
+    const std::string podpis = "<br>\r\nJan &amp; syn's<br>\r\n&lt;biuro&gt;\r\n";
+    const std::string xml = "\r\nJan &amp; syn&#39;s\r\n&lt;biuro&gt;\r\n";
     struct Przypadek { int typ; std::string tresc, wynik; };
     const Przypadek przypadki[] = {
         {3, "<html><body><p>A</p></BODY></html>", "<html><body><p>A</p>" + podpis + "</BODY></html>"},
         {3, "<p>a</body> </body>x", "<p>a</body> " + podpis + "</body>x"},
         {3, "<p>bez stopki</p>", "<p>bez stopki</p>\r\n" + podpis},
-        {0, "<p>tekst</p></body>", "<p>tekst</p></body>\r\nJan & syn\r\n<biuro>"},   // plain text: as always
+        {0, "<p>tekst</p></body>", "<p>tekst</p></body>\r\nJan & syn's\r\n<biuro>"},   // plain text: as always
+        // text/enriched: a single CR LF is a blank, so every break is doubled.
+        {1, "Dzie\xF1 dobry", "Dzie\xF1 dobry\r\n\r\nJan & syn's\r\n\r\n<<biuro>"},
+        // XML and SGML: inside the root element, whatever follows it.
+        {5, "<?xml version=\"1.0\"?>\r\n<list><p>A</p></list>\r\n<!-- koniec -->\r\n<?pi x?>",
+         "<?xml version=\"1.0\"?>\r\n<list><p>A</p>" + xml + "</list>\r\n<!-- koniec -->\r\n<?pi x?>"},
+        {4, "<doc>A</doc>\r\n", "<doc>A" + xml + "</doc>\r\n"},
+        // No root element to end: no signature (the run says so).
+        {5, "<list/>", "<list/>"},
+        {4, "zwyk\xB3y tekst", "zwyk\xB3y tekst"},
+        {5, "<a>x</a> ogon", "<a>x</a> ogon"},
     };
     for (const auto& p : przypadki) {
         konfig.TypZawartosci = p.typ;

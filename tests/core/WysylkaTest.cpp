@@ -209,6 +209,20 @@ TEST_F(WysylkaTest, AttachmentGoesWithAnyCharsetAndContentType)
     EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
 }
 
+TEST_F(WysylkaTest, SignatureWithoutAPlaceInTheDocumentIsLeftOutWithALine)
+{
+    konfig.TypZawartosci = 5;   // XML; the body "x" has no root element
+    konfig.DolaczajSygnature = true;
+    konfig.Sygnatura = "Jan";
+    Uruchom();
+    ASSERT_GE(widok.status.size(), 2u);
+    EXPECT_EQ(widok.status[0],
+              W1250("Nie dodano sygnaturki: treść XML lub SGML nie kończy się znacznikiem zamykającym element główny"));
+    EXPECT_EQ(widok.status[1], W1250("Trwa łączenie..."));
+    EXPECT_EQ(list.Body, std::vector<std::string>{"x"});
+    EXPECT_EQ(klient.wyslano, 2);
+}
+
 TEST_F(WysylkaTest, EachAddressOnceWhenChosen)
 {
     Lista("a@example.com\r\nJan <b@example.com>\r\nA@Example.com\r\n");
