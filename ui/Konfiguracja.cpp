@@ -210,12 +210,21 @@ void TKonfig::UtworzKontrolki()
     ukladSygnatury->addLayout(wierszSygnatury);
     ukladSygnatury->addWidget(Sygnatura, 1);
 
+    // The attachment's type: from its file name, or the type of any data.
+    GZalacznik = new QGroupBox(QStringLiteral(" Załącznik "), StronaWiadomosci);
+    TypZNazwy = new QCheckBox(QStringLiteral("Rozpoznawaj t&yp załącznika po nazwie pliku"), GZalacznik);
+    TypZNazwy->setToolTip(QStringLiteral(
+        "Typ według rozszerzenia nazwy pliku (np. .pdf, .txt) z listy typów systemu; "
+        "bez tego i przy nieznanym rozszerzeniu: application/octet-stream"));
+    (new QVBoxLayout(GZalacznik))->addWidget(TypZNazwy);
+
     auto* wierszKodowania = new QHBoxLayout;
     wierszKodowania->addWidget(GKodowanie, 1);
     wierszKodowania->addWidget(GTypZawartosci, 1);
     auto* ukladWiadomosci = new QVBoxLayout(StronaWiadomosci);
     ukladWiadomosci->addLayout(wierszKodowania);
     ukladWiadomosci->addWidget(GSygnaturka, 1);
+    ukladWiadomosci->addWidget(GZalacznik);
 
     // Other options.
     GPozostaleOpcje = new QGroupBox(QStringLiteral(" Pozostałe opcje "), StronaOpcji);
@@ -288,7 +297,7 @@ void TKonfig::UtworzKontrolki()
     QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Port,      Bezpieczenstwo,
                             Uzytkownik,   Haslo,
                             Logowanie,    MetodaLogowania, PolecenieTokenu, HasloBezSzyfrowania, NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
-                            DolaczajSygnature, WczytajZPliku, Sygnatura, Dzwiek,      Archiwum,
+                            DolaczajSygnature, WczytajZPliku, Sygnatura, TypZNazwy, Dzwiek, Archiwum,
                             Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
                             Tempo,        OK,            Anuluj,   Zakladki->tabBar()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
@@ -314,10 +323,13 @@ void TKonfig::FormCreate()
     dane = WczytajKonfiguracje(katalog);
     hasloNieodczytane = !UzupelnijHaslo(dane);
     // On a first start the dialog proposes UTF-8, which keeps every
-    // character typed; a file without the key keeps its old default.
+    // character typed, and attachment types from file names; a file
+    // without the keys keeps their old defaults.
     std::error_code blad;
-    if (!std::filesystem::exists(katalog / NazwaPlikuIni, blad))
+    if (!std::filesystem::exists(katalog / NazwaPlikuIni, blad)) {
         dane.Kodowanie = KodowanieUtf8;
+        dane.TypZNazwy = true;
+    }
     DoKontrolek();
     PrzygotujSzyfrowanie(dane.Bezpieczenstwo);
 }
@@ -452,6 +464,7 @@ void TKonfig::DoKontrolek()
     Tempo->setValue(dane.Tempo);
     DolaczajSygnature->setChecked(dane.DolaczajSygnature);
     UstawTekstEdytora(Sygnatura, ZAnsi(dane.Sygnatura));
+    TypZNazwy->setChecked(dane.TypZNazwy);
 }
 
 void TKonfig::ZKontrolek()
@@ -482,4 +495,5 @@ void TKonfig::ZKontrolek()
     dane.Tempo = Tempo->value();
     dane.DolaczajSygnature = DolaczajSygnature->isChecked();
     dane.Sygnatura = DoAnsi(TekstEdytora(Sygnatura));
+    dane.TypZNazwy = TypZNazwy->isChecked();
 }

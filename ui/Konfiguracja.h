@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: sender, server and login, the recipients file, the
-// character set and content type of the body, the signature and the three
-// options, on three pages ("Nadawca i serwer", "Wiadomość", "Opcje") so
+// character set and content type of the body, the signature, the
+// attachment's type and the other options, on three pages ("Nadawca i serwer", "Wiadomość", "Opcje") so
 // that each can take more rows. "OK" saves to Listowiec.ini and closes; "Anuluj" reloads the file
 // and closes, so between showings the dialog always holds what the file
 // holds. The mailing run reads the record through Dane().
@@ -94,6 +94,8 @@ public:
     QCheckBox* DolaczajSygnature;
     QToolButton* WczytajZPliku;
     QPlainTextEdit* Sygnatura;
+    QGroupBox* GZalacznik;
+    QCheckBox* TypZNazwy;
     QGroupBox* GPozostaleOpcje;
     QCheckBox* Dzwiek;
     QCheckBox* Archiwum;

@@ -9,6 +9,7 @@
 #include "core/compose/IdentyfikatorWiadomosci.h"
 #include "core/files/Linie.h"
 #include "core/compose/Sygnatura.h"
+#include "core/compose/TypZalacznika.h"
 #include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
 
@@ -146,6 +147,12 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
         zalacznik.SourcePath = SciezkaPliku(dolacz.Sciezka).string();
         zalacznik.SetDisposition("attachment");
         zalacznik.SetContentTransfer("base64");
+        // Without a type the writer sends application/octet-stream.
+        if (konfig.TypZNazwy)
+            zalacznik.SetContentType(TypZalacznika(zalacznik.AttachmentName));
+        // The name is labelled like the header words: UTF-8 in a UTF-8 message.
+        if (wUtf8)
+            zalacznik.AttachmentName = Windows1250NaUtf8(zalacznik.AttachmentName);
     }
 
     std::string host, adres;

@@ -22,7 +22,8 @@ struct TTekstyUtf8 {
 
 // Clears the message and fills it: body (signature added, converted for
 // the character set), priority, sender, reply-to, subject, content type with
-// charset, a Message-ID, the attachment part and the five
+// charset, a Message-ID, the attachment part (its type from its name when
+// konfig.TypZNazwy says so, its name in UTF-8 for a UTF-8 message) and the five
 // X-Listowiec-AntySpam lines (unless the settings leave them out). tresc is
 // the body editor's text (CR LF between lines) in Windows-1250. With the
 // UTF-8 character set the subject and body come from utf8 when given (else

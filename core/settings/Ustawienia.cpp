@@ -181,6 +181,7 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.PolecenieTokenu = ini.ReadString("Polaczenie", "PolecenieTokenu", "");
     d.HasloWPortfelu = ini.ReadBool("Polaczenie", "HasloWPortfelu", false);
     d.HasloBezSzyfrowania = ini.ReadBool("Polaczenie", "HasloBezSzyfrowania", d.ZUstawienStarych && !d.Serwer.empty());
+    d.TypZNazwy = ini.ReadBool("Zalacznik", "TypZNazwy", false);
     return d;
 }
 
@@ -215,6 +216,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Polaczenie", "PolecenieTokenu", d.PolecenieTokenu},
         {"Polaczenie", "HasloBezSzyfrowania", Flaga(d.HasloBezSzyfrowania)},
         {"Polaczenie", "HasloWPortfelu", Flaga(d.HasloWPortfelu)},
+        {"Zalacznik", "TypZNazwy", Flaga(d.TypZNazwy)},
     });
 }
 

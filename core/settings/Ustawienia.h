@@ -2,8 +2,9 @@
 // core/settings: Listowiec.ini, where it lives and how it is carried over.
 //
 // The settings that survive between runs and their home, Listowiec.ini.
-// Sections: Pola, Ustawienia, Sygnatura (TKonfigData), Glowna (TGlownaData),
-// Zalacznik (TDolaczData). Texts are Windows-1250 bytes.
+// Sections: Pola, Ustawienia, Sygnatura, Polaczenie (TKonfigData), Glowna
+// (TGlownaData), Zalacznik (TDolaczData, and TKonfigData's TypZNazwy).
+// Texts are Windows-1250 bytes.
 //
 // Every function takes the settings directory (see KatalogUstawien) so that
 // nothing here depends on where the program lies. Loads never fail: a missing
@@ -63,6 +64,10 @@ struct TKonfigData {
     // The password is kept in the system keyring (see keyring/): the file
     // holds none, and a front end fills Haslo from the keyring.
     bool HasloWPortfelu = false;
+    // [Zalacznik] TypZNazwy: the attachment's MIME type comes from its file
+    // name (see TypZalacznika.h). A file without the key sends
+    // application/octet-stream as the program always did.
+    bool TypZNazwy = false;
 };
 
 // The compose state of the main window. At most one of Wysoki and Niski is

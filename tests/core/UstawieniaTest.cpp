@@ -41,6 +41,7 @@ TEST_F(UstawieniaTest, DefaultsWithoutAFile)
     EXPECT_TRUE(k.Archiwum);
     EXPECT_FALSE(k.Czas);
     EXPECT_FALSE(k.DolaczajSygnature);
+    EXPECT_FALSE(k.TypZNazwy);
     TGlownaData g = WczytajGlowna(katalog);
     EXPECT_FALSE(g.Wysoki || g.Niski);
     EXPECT_EQ(g.Temat, "");
@@ -140,6 +141,7 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     k.Czas = true;
     k.DolaczajSygnature = true;
     k.Sygnatura = "--\r\nJan";
+    k.TypZNazwy = true;
     ZapiszKonfiguracje(katalog, k);
     TGlownaData g{true, false, "Temat = \x9C" "wi\xEAta"};
     ZapiszGlowna(katalog, g);
@@ -155,9 +157,9 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     EXPECT_EQ(r.NazwaPliku, k.NazwaPliku);
     EXPECT_EQ(r.Sygnatura, k.Sygnatura);
     EXPECT_EQ(std::tie(r.Logowanie, r.Kodowanie, r.TypZawartosci, r.Dzwiek, r.Archiwum, r.Czas,
-                       r.DolaczajSygnature),
+                       r.DolaczajSygnature, r.TypZNazwy),
               std::tie(k.Logowanie, k.Kodowanie, k.TypZawartosci, k.Dzwiek, k.Archiwum, k.Czas,
-                       k.DolaczajSygnature));
+                       k.DolaczajSygnature, k.TypZNazwy));
     TGlownaData rg = WczytajGlowna(katalog);
     EXPECT_EQ(std::tie(rg.Wysoki, rg.Niski, rg.Temat), std::tie(g.Wysoki, g.Niski, g.Temat));
     TDolaczData rd = WczytajZalacznik(katalog);
@@ -170,8 +172,8 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     for (const char* kawalek : {"OdAdres=", "Serwer=", "Uzytkownik=", "Haslo=", "Logowanie=1",
                                 "NazwaPliku=", "Kodowanie=2", "TypZawartosci=5", "[Ustawienia]",
                                 "Dzwiek=0", "Archiwum=0", "Czas=1", "[Sygnatura]",
-                                "DolaczajSygnature=1", "Tresc=", "[Glowna]", "Wysoki=1", "Niski=0",
-                                "Temat=", "[Zalacznik]", "Sciezka=", "Dolaczaj=1"}) {
+                                "DolaczajSygnature=1", "Tresc=", "[Zalacznik]", "TypZNazwy=1",
+                                "Sciezka=", "Dolaczaj=1", "[Glowna]", "Wysoki=1", "Niski=0", "Temat="}) {
         std::size_t q = plik.find(kawalek, p);
         ASSERT_NE(q, std::string::npos) << kawalek;
         p = q;

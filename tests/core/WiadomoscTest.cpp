@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +13,12 @@
 #include "TekstTestowy.h"
 #include "core/compose/IdentyfikatorWiadomosci.h"
 #include "core/files/Linie.h"
+#include "core/compose/TypZalacznika.h"
 #include "core/compose/Wiadomosc.h"
+#include "support/KatalogTymczasowy.h"
 #include "message/IdMessage.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -143,6 +149,51 @@ TEST_F(PrzygotujWiadomoscTest, AttachmentMakesItMultipart)
     EXPECT_EQ(zalacznik->Disposition(), "attachment");
     EXPECT_EQ(zalacznik->ContentTransfer(), "base64");
     EXPECT_EQ(list.Body, std::vector<std::string>{"tekst"});
+}
+
+TEST_F(PrzygotujWiadomoscTest, AttachmentTypeFromTheFileNameWhenTheSettingsSaySo)
+{
+    // The types come from the system's list (/etc/mime.types).
+    struct Przypadek { bool zNazwy; const char* sciezka; const char* typ; };
+    const Przypadek przypadki[] = {
+        {true, "/tmp/cennik.txt", "text/plain"},
+        {true, "/tmp/Raport.PDF", "application/pdf"},
+        {true, "/tmp/logo.png", "image/png"},
+        {true, "/tmp/kopia.tar.gz", "application/gzip"},
+        {true, "/tmp/dane.nieznane123", "application/octet-stream"},
+        {true, "/tmp/bez_rozszerzenia", "application/octet-stream"},
+        {true, "/tmp/.ukryty", "application/octet-stream"},
+        {true, "/tmp/kropka.", "application/octet-stream"},
+        // Settings without the key: the type of any data, as always.
+        {false, "/tmp/cennik.txt", "application/octet-stream"},
+    };
+    dolacz.DolaczajZalacznik = true;
+    for (const auto& p : przypadki) {
+        konfig.TypZNazwy = p.zNazwy;
+        dolacz.Sciezka = p.sciezka;
+        Przygotuj("tekst");
+        ASSERT_EQ(list.Parts.Count(), 1);
+        const std::string typ = list.Parts[0].ContentType();
+        EXPECT_EQ(typ.empty() ? "application/octet-stream" : typ, p.typ) << p.sciezka;
+    }
+}
+
+TEST(TypZalacznikaTest, OnlyTokenTypesFromTheList)
+{
+    TKatalogTymczasowy tymczasowy{"lw-typy"};
+    const fs::path plik = tymczasowy.Sciezka() / "mime.types";
+    std::ofstream(plik, std::ios::binary) << "# komentarz\n"
+                                             "text/x-pierwszy  aaa bbb # ccc\n"
+                                             "text/x-drugi aaa\n"
+                                             "zly\"typ/x ddd\n"
+                                             "bez-ukosnika eee\n";
+    const std::pair<const char*, const char*> przypadki[] = {
+        {"a.AAA", "text/x-pierwszy"}, {"a.bbb", "text/x-pierwszy"}, {"a.ccc", TypNieznany},
+        {"a.ddd", TypNieznany},       {"a.eee", TypNieznany},       {"aaa", TypNieznany},
+    };
+    for (const auto& [nazwa, typ] : przypadki)
+        EXPECT_EQ(TypZalacznika(nazwa, plik), typ) << nazwa;
+    EXPECT_EQ(TypZalacznika("a.txt", tymczasowy.Sciezka() / "brak"), TypNieznany);
 }
 
 TEST_F(PrzygotujWiadomoscTest, NothingSurvivesFromTheRunBefore)

@@ -125,7 +125,7 @@ private slots:
         k.Zakladki->setCurrentWidget(k.StronaWiadomosci);
         QCOMPARE(KolejnoscTab(&k, k.Kodowanie),
                  (QList<QWidget*>{k.Kodowanie, k.TypZawartosci, k.DolaczajSygnature, k.WczytajZPliku,
-                                  k.Sygnatura, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
+                                  k.Sygnatura, k.TypZNazwy, k.OK, k.Anuluj, k.Zakladki->tabBar()}));
         k.Zakladki->setCurrentWidget(k.StronaOpcji);
         QCOMPARE(KolejnoscTab(&k, k.Dzwiek),
                  (QList<QWidget*>{k.Dzwiek, k.Archiwum, k.Czas, k.NaglowkiAntySpam, k.Polaczenia, k.LimitCzasu,

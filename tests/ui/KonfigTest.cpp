@@ -30,8 +30,10 @@ private slots:
         for (QLineEdit* pole : {dialog.OdNazwa, dialog.OdAdres, dialog.Serwer, dialog.Uzytkownik,
                                 dialog.Haslo, dialog.NazwaPliku})
             QVERIFY(pole->text().isEmpty());
-        // A first start proposes UTF-8, which keeps every character typed.
+        // A first start proposes UTF-8, which keeps every character typed,
+        // and attachment types from file names.
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("UTF-8"));
+        QVERIFY(dialog.TypZNazwy->isChecked());
         QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Zwykły tekst"));
         QCOMPARE(dialog.Kodowanie->count(), 4);
         QVERIFY(dialog.NaglowkiAntySpam->isChecked());
@@ -75,6 +77,7 @@ private slots:
         }
         TKonfig dialog(Sciezka(katalog), nullptr);
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
+        QVERIFY(!dialog.TypZNazwy->isChecked());
         // Such a file signs in with LOGIN and may send the password in
         // clear; saved by the dialog it keeps LOGIN, and the box's state.
         QCOMPARE(dialog.MetodaLogowania->currentText(), QStringLiteral("LOGIN"));
