@@ -119,7 +119,8 @@ int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const 
         }
         for (std::size_t numer : pominiete) {
             const std::size_t linia = listy->Odbiorcy().Wiersze()[numer - 1].Linia;
-            Odmowa(TekstCli::OdbiorcaPominiety, std::to_string(numer) + " (linia " + std::to_string(linia) + ")");
+            Odmowa(TekstCli::OdbiorcaPominiety, std::to_string(numer) + " (linia " + std::to_string(linia) + ": "
+                                                    + NaTerminal(Utf8NaWindows1250(listy->Powod(numer))) + ")");
         }
         std::string linia = NaTerminal(TekstCli::ProbaZapisana)
                             + std::to_string(listy->Odbiorcy().Liczba() - pominiete.size()) + " ("
@@ -135,8 +136,9 @@ int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const 
         std::string bajty;
         try {
             bajty = listy->Bajty(n - 1);
-        } catch (const EIdEmailParseError&) {
-            return Odmowa(TekstCli::OdbiorcaPominiety, std::to_string(n));
+        } catch (const EIdEmailParseError& e) {
+            return Odmowa(TekstCli::OdbiorcaPominiety,
+                          std::to_string(n) + " (" + NaTerminal(Utf8NaWindows1250(e.what())) + ")");
         }
         // The message's own bytes, as the server would get them.
         std::fwrite(bajty.data(), 1, bajty.size(), stdout);

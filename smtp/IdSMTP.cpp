@@ -178,17 +178,23 @@ bool TIdSMTP::OffersMechanism(TAuthenticationType type)
                        [](const std::string& m) { return SameTextAscii(m, "LOGIN"); });
 }
 
+bool TIdSMTP::NeedsSmtpUtf8(const TIdMessage& message) const
+{
+    const std::vector<std::string> recipients = TTransactionWriter::Recipients(message);
+    if (!BeyondAscii(message.From.Address) && std::none_of(recipients.begin(), recipients.end(), BeyondAscii))
+        return false;
+    if (!OffersExtension("SMTPUTF8"))
+        throw EIdSMTPUtf8NotOffered();
+    return true;
+}
+
 std::string TIdSMTP::MailParameters(const TIdMessage& message) const
 {
     std::string parameters;
     if (message.HasEightBitBody() && OffersExtension("8BITMIME"))
         parameters += " BODY=8BITMIME";
-    const std::vector<std::string> recipients = TTransactionWriter::Recipients(message);
-    if (BeyondAscii(message.From.Address) || std::any_of(recipients.begin(), recipients.end(), BeyondAscii)) {
-        if (!OffersExtension("SMTPUTF8"))
-            throw EIdSMTPUtf8NotOffered();
+    if (NeedsSmtpUtf8(message))
         parameters += " SMTPUTF8";
-    }
     return parameters;
 }
 
@@ -211,6 +217,7 @@ bool TIdSMTP::SignIn()
 void TIdSMTP::DeliverMessage(TIdMessage& message)
 {
     TTransactionWriter::RefuseLineBreaks(message);
+    NeedsSmtpUtf8(message);
     TTransactionWriter writer(*this);
     // One command, then its reply: a refusal ends the transaction here. Each
     // wait is named before its command is written, so that a failure while

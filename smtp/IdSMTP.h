@@ -116,12 +116,18 @@ public:
     // EIdSMTPUtf8NotOffered where the server does not offer it. Each
     // parameter starts with a blank.
     std::string MailParameters(const TIdMessage& message) const;
+    // An address of the message's envelope has a local part beyond ASCII, so
+    // MAIL needs SMTPUTF8 (RFC 6531 3.4); raises EIdSMTPUtf8NotOffered when
+    // the last EHLO reply did not offer it. Domains are ASCII by then
+    // (A-labels).
+    bool NeedsSmtpUtf8(const TIdMessage& message) const;
     // atLogin: AUTH LOGIN with user name and password; true when it ran.
     // atNone: nothing is sent, false. SignedIn is set either way, unless a
     // step is refused (EIdProtocolReplyError).
     virtual bool SignIn();
     // One mail transaction for the message's Recipients, CCList and BccList.
-    // Stores MailAgent as "X-Mailer" in the message's ExtraHeaders. An 8-bit
+    // Raises EIdSMTPUtf8NotOffered (see NeedsSmtpUtf8) before anything is
+    // written. Stores MailAgent as "X-Mailer" in the message's ExtraHeaders. An 8-bit
     // body goes to a server without 8BITMIME quoted-printable (the message
     // keeps its own ContentTransferEncoding).
     virtual void DeliverMessage(TIdMessage& message);

@@ -97,6 +97,9 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         Start();
     if (FState != TState::Open)
         return {Unsent(message, tag)};
+    // Known once the server has said what it offers; raised before a byte
+    // of the message is written, the connection as it was.
+    FSmtp.NeedsSmtpUtf8(message);
     if (!FPipelining)
         return SubmitOneByOne(message, tag);
 

@@ -96,8 +96,8 @@ public:
     // One transaction for the message's Recipients, CCList and BccList, as
     // the message is now (it may be changed once Submit returns). Returns the
     // outcomes completed meanwhile, in submission order, each with its tag.
-    // Raises, before anything is written, when an address holds a line break,
-    // and, when pipelining, when the message cannot be written (an
+    // Raises, before anything is written, when an address holds a line break
+    // or needs SMTPUTF8 that the server does not offer, and, when pipelining, when the message cannot be written (an
     // attachment that cannot be read).
     std::vector<TDeliveryOutcome> Submit(TIdMessage& message, uint64_t tag);
     // Sends what waits and reads every reply still due.

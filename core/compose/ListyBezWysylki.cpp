@@ -43,8 +43,9 @@ std::vector<std::size_t> TListyBezWysylki::ZapiszWszystkie(const std::filesystem
         std::string bajty;
         try {
             bajty = Bajty(n);
-        } catch (const EIdEmailParseError&) {
+        } catch (const EIdEmailParseError& e) {
             pominiete.push_back(n + 1);
+            powody[n + 1] = e.what();
             continue;
         }
         std::string numer = std::to_string(n + 1);
@@ -57,4 +58,10 @@ std::vector<std::size_t> TListyBezWysylki::ZapiszWszystkie(const std::filesystem
             throw std::runtime_error(sciezka.string());
     }
     return pominiete;
+}
+
+std::string TListyBezWysylki::Powod(std::size_t n) const
+{
+    const auto p = powody.find(n);
+    return p == powody.end() ? std::string() : p->second;
 }

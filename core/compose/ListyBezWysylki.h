@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // recipients. Returns the numbers whose entry could not be addressed
     // (no file is written for them). A file that cannot be written raises.
     std::vector<std::size_t> ZapiszWszystkie(const std::filesystem::path& katalog);
+    // Why the entry of number n (as ZapiszWszystkie returns them) was not
+    // written: the address reader's words (Polish, UTF-8).
+    std::string Powod(std::size_t n) const;
 
 private:
     TKonfigData konfig;
@@ -45,4 +49,5 @@ private:
     TOdbiorcy odbiorcy;
     std::unique_ptr<TListyOsobiste> listy;
     std::unique_ptr<TIdMessage> list;
+    std::map<std::size_t, std::string> powody;
 };

@@ -143,8 +143,10 @@ std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::
     } catch (const EIdEmailParseError& e) {
         // No valid list of addresses: never sent to part of it, or to a
         // guess; the line says why.
-        return TWynikDostawy{pomijaj ? TLos::Pominieto : TLos::Odrzucono, 0,
-                             std::string(Komunikat::Blad) + Utf8NaWindows1250(e.what()), false};
+        const std::string powod = Utf8NaWindows1250(e.what());
+        if (pomijaj)
+            return TWynikDostawy{TLos::Pominieto, 0, powod, false};
+        return TWynikDostawy{TLos::Odrzucono, 0, Komunikat::Blad + powod, false};
     } catch (...) {
         // The line cannot be read as addresses: nobody to send to.
         TWynikDostawy wynik = OpiszPorazke(std::current_exception(), TSmtpWait::None, 0);

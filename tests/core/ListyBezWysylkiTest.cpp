@@ -158,6 +158,8 @@ TEST_F(ListyBezWysylkiTest, WithoutFieldsTheOneMessageOfEveryRun)
 
     TKatalogTymczasowy katalog("lw-proba");
     EXPECT_EQ(listy.ZapiszWszystkie(katalog.Sciezka()), (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(listy.Powod(2), "brak adresu");
+    EXPECT_EQ(listy.Powod(3), "nieoczekiwany znak „c” (znak 23)");
     EXPECT_TRUE(fs::exists(katalog.Sciezka() / "0001.eml"));
     EXPECT_TRUE(fs::exists(katalog.Sciezka() / "0004.eml"));
 

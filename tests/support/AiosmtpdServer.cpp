@@ -71,6 +71,8 @@ bool AiosmtpdServer::Start()
     const std::string script = std::string(LW_SOURCE_DIR) + "/tests/support/aiosmtpd_server.py";
     std::vector<std::string> args = {LW_PYTHON, "-u", script, "--port-file", portFile,
                                      "--store", directory};
+    if (!options.smtputf8)
+        args.push_back("--no-smtputf8");
     for (const std::string& m : options.noAuth) {
         args.push_back("--no-auth");
         args.push_back(m);

@@ -21,6 +21,7 @@ struct AiosmtpdOptions {
     std::vector<std::string> defer{};   // recipients answered with 451 once, then accepted
     std::vector<std::string> noAuth{};  // mechanisms AUTH does not offer (e.g. "LOGIN")
     bool requireAuth = false;           // with a login: mail only after signing in (530 before)
+    bool smtputf8 = true;               // false: EHLO does not offer SMTPUTF8 (RFC 6531)
 };
 
 // TLS for the server (see TestCertificates for the files).

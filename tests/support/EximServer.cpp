@@ -115,6 +115,33 @@ std::string Queued(const fs::path& headerFile)
     return message + "\n" + (first == std::string::npos ? std::string() : body.substr(first + 1));
 }
 
+// The envelope of a queued message from its -H spool file: the third line is
+// the sender in brackets; the recipients are the last lines before the blank
+// line that ends the envelope, announced by their count on the line before.
+std::string Envelope(const fs::path& headerFile)
+{
+    const std::string h = ReadAll(headerFile);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < h.size()) {
+        const std::size_t end = h.find('\n', at);
+        if (end == std::string::npos || end == at)
+            break;
+        lines.push_back(h.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() < 3)
+        return {};
+    std::string envelope = lines[2];
+    for (std::size_t n = 1; n + 3 < lines.size(); ++n)
+        if (lines[lines.size() - 1 - n] == std::to_string(n)) {
+            for (std::size_t i = lines.size() - n; i < lines.size(); ++i)
+                envelope += " " + lines[i];
+            break;
+        }
+    return envelope;
+}
+
 } // namespace
 
 EximServer::~EximServer()
@@ -194,6 +221,21 @@ std::vector<std::string> EximServer::Messages(std::size_t atLeast, int timeoutMs
                 messages.push_back(Queued(entry.path()));
         if (messages.size() >= atLeast || std::chrono::steady_clock::now() >= deadline)
             return messages;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::vector<std::string> EximServer::Envelopes(std::size_t atLeast, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::vector<std::string> envelopes;
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(directory + "/spool/input", none))
+            if (entry.path().string().ends_with("-H"))
+                envelopes.push_back(Envelope(entry.path()));
+        if (envelopes.size() >= atLeast || std::chrono::steady_clock::now() >= deadline)
+            return envelopes;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }

@@ -33,6 +33,9 @@ public:
     // Every message queued so far, its lines ended by LF as Exim stores
     // them; waits up to timeoutMs for `atLeast`.
     std::vector<std::string> Messages(std::size_t atLeast = 0, int timeoutMs = 20000) const;
+    // The envelope of every message queued so far, "<sender> rcpt1 rcpt2"
+    // as Exim keeps it; waits up to timeoutMs for `atLeast`.
+    std::vector<std::string> Envelopes(std::size_t atLeast = 0, int timeoutMs = 20000) const;
     // Empties the queue.
     void Clear();
 

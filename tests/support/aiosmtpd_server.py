@@ -116,9 +116,13 @@ def main():
                         help="with --login: MAIL only after AUTH (530 5.7.0 before)")
     parser.add_argument("--tls10", action="store_true",
                         help="speak nothing newer than TLS 1.0")
+    parser.add_argument("--no-smtputf8", action="store_true",
+                        help="EHLO does not offer SMTPUTF8 (the controller offers it by default)")
     args = parser.parse_args()
 
     kwargs = {}
+    if args.no_smtputf8:
+        kwargs.update(enable_SMTPUTF8=False)
     if args.login:
         user, password = args.login.split(":", 1)
 
