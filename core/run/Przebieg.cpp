@@ -120,6 +120,8 @@ std::optional<TPonowienie> TPrzebieg::NastepnaLinia()
             // must not count the line as still to send.
             w.Status.Odbiorca(i, linie.Wpisy[i]);
             w.Status(Komunikat::PowtorzonyPominiety);
+            ++podsumowanie.Pominieto;
+            ++podsumowanie.Powtorzenia;
             w.Zapis.Zapisz(linie.Nr(i), linie.Wpisy[i], {TLos::Pominieto, 0, Komunikat::PowtorzonyWyniki, false});
             Gotowa();
             continue;

@@ -9,7 +9,8 @@ struct TPodsumowanie {
     std::size_t Odrzucono = 0;
     std::size_t Odroczono = 0;
     std::size_t Niepewne = 0;
-    std::size_t Pominieto = 0;     // blank or malformed lines passed over
+    std::size_t Pominieto = 0;     // lines passed over: blank, malformed, or repeats of an address
+    std::size_t Powtorzenia = 0;   // ... of which repeats (their address got it on its first line)
     bool Przerwano = false;        // stopped on request before the end
     // Lines that did not get the message (refused, deferred, in doubt).
     std::size_t Niedostarczone() const { return Odrzucono + Odroczono + Niepewne; }

@@ -273,7 +273,8 @@ void TWysylka::Zakoncz(const TStart& start)
                    : Komunikat::WpisNieudany);
     }
     // A run where everyone got the message keeps its historical lines.
-    const bool wszyscy = podsumowanie.Niedostarczone() == 0 && podsumowanie.Pominieto == 0;
+    const bool wszyscy =
+        podsumowanie.Niedostarczone() == 0 && podsumowanie.Pominieto == podsumowanie.Powtorzenia;
     if (!wszyscy)
         PokazWyniki();
     Rozlacz();

@@ -232,6 +232,18 @@ TEST_F(WysylkaTest, EachAddressOnceWhenChosen)
     EXPECT_EQ(widok.status[6], Odbiorca(3, "A@Example.com"));
     EXPECT_EQ(widok.status[7], W1250("Pominięto: ten adres już otrzymał wiadomość"));
     EXPECT_NE(std::find(widok.zdarzenia.begin(), widok.zdarzenia.end(), "pozycja 3"), widok.zdarzenia.end());
+    // Everyone got it: no tally, no results to look at.
+    EXPECT_TRUE(widok.Tylko({"wyniki"}).empty());
+
+    // With a refusal the tally counts the repeat among those passed over.
+    Lista("a@example.com\r\nJan <b@example.com>\r\nA@Example.com\r\nc@example.com\r\n");
+    klient.odpowiedziDla["b@example.com"] = {550, "5.1.1 unknown\r\n"};
+    konfig.PomijajOdrzucone = true;
+    Uruchom();
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
+                        W1250("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 1")),
+              widok.status.end())
+        << ::testing::PrintToString(widok.status);
 }
 
 TEST_F(WysylkaTest, ConnectionFailure)
