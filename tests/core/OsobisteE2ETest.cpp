@@ -151,6 +151,36 @@ TEST_F(OsobisteE2ETest, EachRecipientGetsTheirOwnValues)
     }
 }
 
+TEST_F(OsobisteE2ETest, NoBodyLineOrValueCanCutTheMessage)
+{
+    // The boundary the program once used for every message, as a line of
+    // the body and inside a value that tries to end the part and start one.
+    const std::string dawna = "--=_NextPart_2rfkindysadvnqw3nerasdf";
+    const std::string wartosc = dawna + "\r\nContent-Type: text/html\r\n\r\n<b>wstawka</b>\r\n" + dawna + "--";
+    Lista("E-mail,Uwagi\r\nola@example.com,\"" + wartosc + "\"\r\n");
+    widok.temat = "Cennik";
+    widok.tresc = dawna + "\r\n{{uwagi}}\r\nkoniec\r\n";
+    konfig.DolaczajSygnature = false;
+    konfig.TypZNazwy = true;
+    const std::string cennik = "Cennik\r\nKsiazka 25,00\r\n";
+    std::ofstream(katalog / "cennik.txt", std::ios::binary) << cennik;
+    dolacz.DolaczajZalacznik = true;
+    dolacz.Sciezka = (katalog / "cennik.txt").string();
+
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    Uruchom(serwer.Port());
+    const std::vector<StoredMessage> odebrane = serwer.Messages(1);
+    ASSERT_EQ(odebrane.size(), 1u);
+    const MimeView m = ParseMime(odebrane[0].data);
+    EXPECT_EQ(m.Defects, std::vector<std::string>{});
+    ASSERT_EQ(m.Leaves.size(), 2u);
+    EXPECT_EQ(m.Leaves[0].Payload, dawna + "\r\n" + wartosc + "\r\nkoniec\r\n");
+    EXPECT_EQ(m.Leaves[1].Type, "text/plain");
+    EXPECT_EQ(m.Leaves[1].FileName, "cennik.txt");
+    EXPECT_EQ(m.Leaves[1].Payload, cennik);
+}
+
 TEST_F(OsobisteE2ETest, CheckStopsTheMailingBeforeAnythingIsSent)
 {
     AiosmtpdServer serwer;
