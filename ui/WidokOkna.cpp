@@ -155,7 +155,8 @@ bool TGlowna::TWidok::ZaufajCertyfikatowi(const std::string& serwer, int port,
             .arg(port)
             .arg(ZAnsi(powod), QString::fromStdString(certyfikat.Podmiot),
                  QString::fromStdString(certyfikat.Wystawca), QString::fromStdString(certyfikat.Odcisk)),
-        {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")});
+        // Enter must not trust a certificate nobody has compared.
+        {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")}, 1);
     return odpowiedz == 0 && okno.konfig->ZaufajCertyfikatowi({serwer, port, certyfikat.Odcisk});
 }
 

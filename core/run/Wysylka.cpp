@@ -114,22 +114,26 @@ void TWysylka::Rozlacz()
 
 bool TWysylka::Polacz()
 {
-    std::optional<TOdrzuconyCertyfikat> odrzucony;
-    ostatniePolaczenie = PolaczZSerwerem(poczta, konfig, [this](const std::string& tekst) { status(tekst); },
-                                         &odrzucony);
-    switch (ostatniePolaczenie) {
-    case TWynikLaczenia::Gotowe:
-        return true;
-    case TWynikLaczenia::Przerwane:
-        Rozlacz();
-        return false;
-    default:
-        // The user may know this certificate (a server of their own): they
-        // can trust exactly it, and the next run accepts it.
-        if (odrzucony && widok.ZaufajCertyfikatowi(konfig.Serwer, poczta.Port(), odrzucony->Certyfikat,
-                                                   odrzucony->Powod))
-            status(Komunikat::CertyfikatZapamietany + odrzucony->Certyfikat.Odcisk);
-        return false;
+    for (bool pierwszy = true;; pierwszy = false) {
+        std::optional<TOdrzuconyCertyfikat> odrzucony;
+        ostatniePolaczenie = PolaczZSerwerem(poczta, konfig, [this](const std::string& tekst) { status(tekst); },
+                                             &odrzucony);
+        switch (ostatniePolaczenie) {
+        case TWynikLaczenia::Gotowe:
+            return true;
+        case TWynikLaczenia::Przerwane:
+            Rozlacz();
+            return false;
+        default:
+            // The user may know this certificate (a server of their own):
+            // they can trust exactly it, and the run goes on with it.
+            if (pierwszy && odrzucony
+                && widok.ZaufajCertyfikatowi(konfig.Serwer, poczta.Port(), odrzucony->Certyfikat, odrzucony->Powod)) {
+                status(Komunikat::CertyfikatZapamietany + odrzucony->Certyfikat.Odcisk);
+                continue;
+            }
+            return false;
+        }
     }
 }
 

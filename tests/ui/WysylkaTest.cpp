@@ -198,8 +198,8 @@ private slots:
     }
 
     // A self-signed certificate: refused, then trusted on the user's word
-    // (kept in the settings file), accepted by the next run; a different
-    // certificate for that server and port is refused again.
+    // (kept in the settings file) and the run goes on with it, as do later
+    // runs; a different certificate for that server and port is refused.
     void zaufanieDoCertyfikatu()
     {
         const TestCertificates& certs = TestCertificates::Get();
@@ -222,12 +222,16 @@ private slots:
         QCOMPARE(rejestrator.pytania.size(), 1);
         QVERIFY2(rejestrator.pytania[0].tekst.contains(odcisk), qPrintable(rejestrator.pytania[0].tekst));
         QVERIFY(rejestrator.pytania[0].tekst.contains(QStringLiteral("samopodpisany")));
-        QCOMPARE(Linie(okno.Stan).mid(2),
+        QCOMPARE(Linie(okno.Stan).mid(2, 5),
                  (QStringList{"Certyfikat serwera odrzucony: certyfikat jest samopodpisany, nie wystawił go żaden "
                               "zaufany urząd",
                               "Odcisk SHA-256 certyfikatu: " + odcisk,
                               "Certyfikat zapisano jako zaufany dla tego serwera i portu; następna wysyłka go "
-                              "przyjmie. Odcisk SHA-256: " + odcisk}));
+                              "przyjmie. Odcisk SHA-256: " + odcisk,
+                              "Trwa łączenie...", "Połączenie nawiązane poprawnie"}));
+        QVERIFY(Linie(okno.Stan).contains(
+            "Certyfikat serwera przyjęty jako zaufany przez użytkownika, odcisk SHA-256: " + odcisk));
+        QCOMPARE(serwer.Messages(1).size(), std::size_t(1));
         QVERIFY(Czytaj(ini).contains("ZaufanyOdcisk=" + odcisk.toLatin1() + "\r\n"));
         QVERIFY(Czytaj(ini).contains("ZaufanyPort=" + QByteArray::number(serwer.Port()) + "\r\n"));
 
@@ -235,7 +239,7 @@ private slots:
         QCOMPARE(rejestrator.pytania.size(), 1);
         QVERIFY(Linie(okno.Stan).contains(
             "Certyfikat serwera przyjęty jako zaufany przez użytkownika, odcisk SHA-256: " + odcisk));
-        QCOMPARE(serwer.Messages(1).size(), std::size_t(1));
+        QCOMPARE(serwer.Messages(2).size(), std::size_t(2));
 
         // Another certificate where the trusted one was: refused, asked
         // about anew, and the stored fingerprint stays when the user says no.
