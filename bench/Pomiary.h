@@ -80,7 +80,7 @@ struct TWysylkaPomiarowa {
         konfig.NazwaPliku = (katalog / "lista.txt").string();
         konfig.Dzwiek = false;
         for (int i = 0; i < 20; ++i)
-            widok.tresc += "Linia tre\x9C" "ci numer " + std::to_string(i) + " z polskimi literami \xB9\xEA\x9C\xE6.\r\n";
+            widok.tresc += "Linia treści numer " + std::to_string(i) + " z polskimi literami ąęść.\r\n";
     }
     ~TWysylkaPomiarowa()
     {
@@ -91,7 +91,7 @@ struct TWysylkaPomiarowa {
     void PowiekszTresc(int kb)
     {
         while (widok.tresc.size() < std::size_t(kb) * 1024)
-            widok.tresc += "Dalsza linia tre\x9C" "ci, dzi\xEAki kt\xF3rym list ro\x9Cnie.\r\n";
+            widok.tresc += "Dalsza linia treści, dzięki którym list rośnie.\r\n";
     }
     TWysylkaPomiarowa(const TWysylkaPomiarowa&) = delete;
     TWysylkaPomiarowa& operator=(const TWysylkaPomiarowa&) = delete;

@@ -57,7 +57,7 @@ double Przebieg(int port, const TKonfigData& konfig, const TGlownaData& glowna, 
     klient.OpenLink(-1);
     for (std::size_t n = 0; n < odbiorcy.Liczba(); ++n) {
         listy.UstawTekst(list, n);   // nothing at all without fields
-        UstawOdbiorcow(list, odbiorcy.Wiersze()[n].Wpis);
+        UstawOdbiorcow(list, odbiorcy.Wiersze()[n].Wpis, konfig.Kodowanie);
         klient.DeliverMessage(list);
     }
     klient.CloseLink();
@@ -78,13 +78,13 @@ int main(int argc, char** argv)
     konfig.Serwer = "127.0.0.1";
     konfig.Kodowanie = 0;   // ISO-8859-2, the default: the body is converted per message
     konfig.DolaczajSygnature = true;
-    konfig.Sygnatura = "-- \r\nZ powa\xBF" "aniem\r\nZarz\xB9" "d";
+    konfig.Sygnatura = "-- \r\nZ poważaniem\r\nZarząd";
     TGlownaData glowna;
     glowna.Temat = "Zaproszenie na zebranie dla {{imie}}";
     std::string tresc;
     for (int i = 0; i < 20; ++i)
-        tresc += "Linia tre\x9C" "ci numer " + std::to_string(i) + " z polskimi literami \xB9\xEA\x9C\xE6.\r\n";
-    tresc += "Szanowna Pani {{imi\xEA}} {{nazwisko}},\r\n";
+        tresc += "Linia treści numer " + std::to_string(i) + " z polskimi literami ąęść.\r\n";
+    tresc += "Szanowna Pani {{imię}} {{nazwisko}},\r\n";
     const TOdbiorcy odbiorcy = TOdbiorcy::ZPliku(Tabela(count));
 
     std::vector<double> bez, z;

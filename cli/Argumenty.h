@@ -40,7 +40,7 @@ struct TArgumentyCli {
     bool HasloBezSzyfrowania = false;     // the password may go in clear to another machine
 };
 
-// Why a command line was refused: a Windows-1250 text and the offending
+// Why a command line was refused: a text (UTF-8) and the offending
 // piece of the command line as it was typed (possibly empty).
 struct TBladArgumentow {
     std::string Tekst;

@@ -65,23 +65,29 @@ std::string BezSterujacych(std::string tekst)
     return tekst;
 }
 
-std::string NaTerminal(const std::string& w1250)
+std::string NaTerminal(const std::string& utf8)
 {
-    // Windows-1250 has no C1 controls, so clearing the C0 ones first is
-    // enough for the converted text too.
-    std::string czysty = BezSterujacych(w1250);
-    if (auto wynik = Konwertuj(czysty, KodowanieTerminala() + "//TRANSLIT", "WINDOWS-1250", true))
+    // The C0 controls and DEL, and the C1 controls as UTF-8 writes them
+    // (U+0080 to U+009F: C2 80 to C2 9F), which a terminal obeys as well.
+    std::string czysty;
+    czysty.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0
+            && static_cast<unsigned char>(utf8[i + 1]) >= 0x80) {
+            czysty += '?';
+            ++i;
+        } else {
+            czysty += (b < 0x20 && b != '\t') || b == 0x7F ? '?' : utf8[i];
+        }
+    }
+    if (auto wynik = Konwertuj(czysty, KodowanieTerminala() + "//TRANSLIT", "UTF-8", true))
         return *wynik;
     // No converter at all: plain ASCII survives, the rest is unknown.
     for (char& c : czysty)
         if (static_cast<unsigned char>(c) >= 0x80)
             c = '?';
     return czysty;
-}
-
-std::optional<std::string> ZTerminala(const std::string& tekst)
-{
-    return Konwertuj(tekst, "WINDOWS-1250", KodowanieTerminala(), false);
 }
 
 std::string ZnakiNaTerminal(const std::vector<std::string>& znakiUtf8)

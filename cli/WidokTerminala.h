@@ -2,8 +2,7 @@
 // The mailing run's window on a terminal: every status line goes to
 // standard output as it happens, a check message to standard error, and,
 // when standard error is a terminal, a progress bar redrawn in place there.
-// The run's texts are Windows-1250; they are shown in the terminal's
-// encoding.
+// The run's texts are UTF-8; they are shown in the terminal's encoding.
 
 #include <optional>
 #include <string>
@@ -13,7 +12,7 @@
 
 class TWidokTerminala final : public TWidokWysylki {
 public:
-    // The subject and body the run sends (Windows-1250, CR LF in the body).
+    // The subject and body the run sends (UTF-8, CR LF in the body).
     TWidokTerminala(std::string temat, std::string tresc);
     ~TWidokTerminala() override;
     TWidokTerminala(const TWidokTerminala&) = delete;
@@ -28,10 +27,6 @@ public:
     void PrzeniesFokusNaStatus() override {}
     std::string Temat() const override { return temat; }
     std::string Tresc() const override { return tresc; }
-    // A subject given as UTF-8 (for a message sent in UTF-8) is handed over
-    // whole; Temat() then holds its Windows-1250 form.
-    void UstawTematUtf8(std::string tekst) { tematUtf8 = std::move(tekst); }
-    std::string TematUtf8() const override { return tematUtf8 ? *tematUtf8 : TWidokWysylki::TematUtf8(); }
     void PokazBlad(const std::string& tytul, const std::string& tekst) override;
     std::string DataDluga() const override { return DomyslnaDataDluga(); }
     std::string CzasDlugi() const override { return DomyslnyCzasDlugi(); }
@@ -54,7 +49,6 @@ private:
 
     std::string temat;
     std::string tresc;
-    std::optional<std::string> tematUtf8;
     bool pasekNaTerminalu;
     bool pasekWidoczny = false;
     int maksimum = -1;   // not known before the recipients file is read

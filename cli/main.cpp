@@ -176,7 +176,7 @@ int OdmowaPliku(const char* tekst, const std::string& sciezka, TPowodOdmowy powo
     return KodBledu;
 }
 
-// Characters a text file held that Windows-1250 cannot: never replaced
+// Characters a text holds that the message's set cannot: never replaced
 // without a word.
 void Ostrzezenie(const char* tekst, const std::vector<std::string>& znaki)
 {
@@ -248,7 +248,6 @@ int main(int argc, char** argv)
             return zWejscia ? OdmowaPliku(TekstCli::TrescZWejscia, "", *tekst.Powod, NajwiekszaTresc)
                             : OdmowaPliku(TekstCli::TrescNieodczytana, *argumenty.Tresc, *tekst.Powod,
                                           NajwiekszaTresc);
-        Ostrzezenie(TekstCli::TrescNiereprezentowalna, tekst.Niereprezentowalne);
         tresc = TekstZPliku(tekst.Tekst);
     }
 
@@ -288,40 +287,36 @@ int main(int argc, char** argv)
         konfig.Tempo = *argumenty.Tempo;
     TGlownaData glowna = WczytajGlowna(katalogUstawien);
     const TDolaczData dolacz = WczytajZalacznik(katalogUstawien);
-    // The run reports a list it cannot use; what it would send as "?" is
-    // told here, before anything is sent.
-    if (!konfig.NazwaPliku.empty())
-        Ostrzezenie(TekstCli::ListaNiereprezentowalna,
-                    CzytajPlikTekstowy(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow).Niereprezentowalne);
     // The window's exclusive buttons leave Niski alone down when both are set.
     if (glowna.Wysoki && glowna.Niski)
         glowna.Wysoki = false;
-    // A message in UTF-8 carries every character of the subject as typed.
-    std::optional<std::string> tematUtf8;
+    const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
     if (argumenty.Temat) {
         // The subject editor holds one line; a line break here would end
         // the Subject header early.
         if (argumenty.Temat->find_first_of("\r\n") != std::string::npos)
             return Odmowa(TekstCli::TematWieloliniowy);
-        if (IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8) {
-            tematUtf8 = ZTerminalaDoUtf8(*argumenty.Temat);
-            if (!tematUtf8)
-                return Odmowa(TekstCli::TematNiekodowalny);
-            glowna.Temat = Utf8NaWindows1250(*tematUtf8);
-        } else {
-            std::optional<std::string> temat = ZTerminala(*argumenty.Temat);
-            if (!temat)
-                return Odmowa(TekstCli::TematNiekodowalny);
-            glowna.Temat = *temat;
-        }
+        // A message in UTF-8 carries every character of the subject as
+        // typed; the other sets carry no more than Windows-1250 has.
+        std::optional<std::string> temat = ZTerminalaDoUtf8(*argumenty.Temat);
+        if (!temat || (!wUtf8 && !ZnakiPozaKodowaniem(*temat, KodowanieWindows1250).empty()))
+            return Odmowa(TekstCli::TematNiekodowalny);
+        glowna.Temat = *temat;
+    }
+    // What a text file holds that the message's set lacks is told before
+    // anything is sent: it would go out as "?".
+    if (!wUtf8) {
+        Ostrzezenie(TekstCli::TrescNiereprezentowalna, ZnakiPozaKodowaniem(tresc, KodowanieWindows1250));
+        if (!konfig.NazwaPliku.empty())
+            Ostrzezenie(TekstCli::ListaNiereprezentowalna,
+                        ZnakiPozaKodowaniem(CzytajPlikTekstowy(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow).Tekst,
+                                            KodowanieWindows1250));
     }
 
     if (argumenty.KatalogProby || argumenty.Podglad)
         return BezWysylki(argumenty, konfig, glowna, dolacz, tresc);
 
     TWidokTerminala widok(glowna.Temat, tresc);
-    if (tematUtf8)
-        widok.UstawTematUtf8(*tematUtf8);
     widok.Wszyscy = argumenty.Wszyscy;
     widok.NiepewnymPonownie = argumenty.NiepewnymPonownie;
     TIdSMTP poczta;

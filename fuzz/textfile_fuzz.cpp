@@ -1,8 +1,7 @@
 // Text files as the program takes them (recipients, bodies): a zero byte
-// refuses the file; otherwise bytes that are not UTF-8 come back unchanged
-// (a leading byte-order mark dropped), and UTF-8 comes back as Windows-1250
-// that reads as the same characters, with "?" exactly where a listed
-// character had no Windows-1250 form.
+// refuses the file; otherwise UTF-8 comes back unchanged (a leading
+// byte-order mark dropped), and any other bytes come back as the UTF-8 of
+// their Windows-1250 characters.
 //
 // Input: the file's bytes.
 
@@ -45,29 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     LW_FUZZ_CHECK(!t.Powod);
     const std::string bezZnaku = bajty.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bajty.substr(3) : bajty;
-    if (!t.Utf8 || !PoprawneUtf8(bezZnaku)) {
-        LW_FUZZ_CHECK(t.Niereprezentowalne.empty());
+    // Always valid UTF-8: the file's own when it was, else its Windows-1250
+    // read, which iconv agrees with (but for the bytes it leaves unassigned).
+    LW_FUZZ_CHECK(PoprawneUtf8(t.Tekst));
+    if (t.Utf8 || PoprawneUtf8(bezZnaku)) {
         LW_FUZZ_CHECK(t.Tekst == bezZnaku);
         return 0;
     }
-
-    // Every listed character is one UTF-8 character, listed once.
-    for (std::size_t i = 0; i < t.Niereprezentowalne.size(); ++i) {
-        const std::string& znak = t.Niereprezentowalne[i];
-        LW_FUZZ_CHECK(!znak.empty() && znak.size() <= 4 && PoprawneUtf8(znak));
-        LW_FUZZ_CHECK(std::count(t.Niereprezentowalne.begin(), t.Niereprezentowalne.end(), znak) == 1);
-    }
-    // Read back, the text is the file with each listed character as "?".
-    std::string oczekiwany;
-    for (std::size_t i = 0; i < bezZnaku.size();) {
-        const auto c = static_cast<unsigned char>(bezZnaku[i]);
-        const std::size_t dl = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        const std::string znak = bezZnaku.substr(i, dl);
-        const bool brak = std::find(t.Niereprezentowalne.begin(), t.Niereprezentowalne.end(), znak)
-                          != t.Niereprezentowalne.end();
-        oczekiwany += brak ? "?" : znak;
-        i += dl;
-    }
-    LW_FUZZ_CHECK(NaUtf8(t.Tekst) == oczekiwany);
+    if (bezZnaku.find_first_of("\x81\x83\x88\x90\x98") != std::string::npos)
+        return 0;
+    const std::string oczekiwany = NaUtf8(bezZnaku);
+    LW_FUZZ_CHECK(t.Tekst == oczekiwany);
     return 0;
 }

@@ -4,8 +4,6 @@
 #include <libsecret/secret.h>
 #include <sys/stat.h>
 
-#include "core/files/KodowanieZnakow.h"
-#include "core/files/Utf8.h"
 
 namespace {
 
@@ -53,12 +51,12 @@ std::optional<std::string> OdczytajHaslo(const std::string& serwer, const std::s
     if (!JestPortfel())
         return std::nullopt;
     GError* blad = nullptr;
-    gchar* haslo = secret_password_lookup_sync(Schemat(), nullptr, &blad, "serwer", W1250NaUtf8(serwer).c_str(),
-                                               "uzytkownik", W1250NaUtf8(uzytkownik).c_str(), nullptr);
+    gchar* haslo = secret_password_lookup_sync(Schemat(), nullptr, &blad, "serwer", serwer.c_str(),
+                                               "uzytkownik", uzytkownik.c_str(), nullptr);
     Zwolnij(blad);
     if (!haslo)
         return std::nullopt;
-    std::string wynik = Utf8NaWindows1250(haslo);
+    std::string wynik = haslo;
     secret_password_free(haslo);
     return wynik;
 }
@@ -67,11 +65,11 @@ bool ZapiszHaslo(const std::string& serwer, const std::string& uzytkownik, const
 {
     if (!JestPortfel())
         return false;
-    const std::string etykieta = "Listowiec: " + W1250NaUtf8(uzytkownik) + "@" + W1250NaUtf8(serwer);
+    const std::string etykieta = "Listowiec: " + uzytkownik + "@" + serwer;
     GError* blad = nullptr;
     const gboolean udane = secret_password_store_sync(
-        Schemat(), SECRET_COLLECTION_DEFAULT, etykieta.c_str(), W1250NaUtf8(haslo).c_str(), nullptr, &blad,
-        "serwer", W1250NaUtf8(serwer).c_str(), "uzytkownik", W1250NaUtf8(uzytkownik).c_str(), nullptr);
+        Schemat(), SECRET_COLLECTION_DEFAULT, etykieta.c_str(), haslo.c_str(), nullptr, &blad,
+        "serwer", serwer.c_str(), "uzytkownik", uzytkownik.c_str(), nullptr);
     Zwolnij(blad);
     return udane;
 }
@@ -81,8 +79,8 @@ void UsunHaslo(const std::string& serwer, const std::string& uzytkownik)
     if (!JestPortfel())
         return;
     GError* blad = nullptr;
-    secret_password_clear_sync(Schemat(), nullptr, &blad, "serwer", W1250NaUtf8(serwer).c_str(), "uzytkownik",
-                               W1250NaUtf8(uzytkownik).c_str(), nullptr);
+    secret_password_clear_sync(Schemat(), nullptr, &blad, "serwer", serwer.c_str(), "uzytkownik",
+                               uzytkownik.c_str(), nullptr);
     Zwolnij(blad);
 }
 

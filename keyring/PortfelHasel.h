@@ -15,7 +15,7 @@
 // bus is started for it).
 bool JestPortfel();
 
-// The password stored for serwer and uzytkownik (Windows-1250, as the
+// The password stored for serwer and uzytkownik (UTF-8, as the
 // settings hold them); nothing when none is stored or no keyring answers.
 std::optional<std::string> OdczytajHaslo(const std::string& serwer, const std::string& uzytkownik);
 // True when the keyring took it.

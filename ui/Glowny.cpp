@@ -206,7 +206,7 @@ void TGlowna::PodlaczPrzyciski()
     podlacz(Wyjscie, &TGlowna::Zakoncz);
     connect(Wysoki, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Wysoki, w); });
     connect(Niski, &QToolButton::toggled, this, [this](bool w) { UstawPriorytet(Niski, w); });
-    connect(Temat, &QLineEdit::textChanged, this, [this](const QString& t) { dane.Temat = DoAnsi(t); });
+    connect(Temat, &QLineEdit::textChanged, this, [this](const QString& t) { dane.Temat = DoUtf8(t); });
 }
 
 void TGlowna::PodlaczSzkic()
@@ -254,7 +254,7 @@ void TGlowna::FormCreate()
     // leaves only Niski down.
     Wysoki->setChecked(wczytane.Wysoki);
     Niski->setChecked(wczytane.Niski);
-    Temat->setText(ZAnsi(wczytane.Temat));
+    Temat->setText(ZUtf8(wczytane.Temat));
     // The draft holds the subject as typed (every character, not only
     // those of the settings file's code page) and the body.
     if (const std::optional<TSzkic> szkic = WczytajSzkic(katalogUstawien)) {
@@ -263,7 +263,7 @@ void TGlowna::FormCreate()
     }
     dane.Wysoki = Wysoki->isChecked();
     dane.Niski = Niski->isChecked();
-    dane.Temat = DoAnsi(Temat->text());
+    dane.Temat = DoUtf8(Temat->text());
     PrzywrocGeometrie(this, WczytajGeometrie(katalogUstawien, "Glowna"));
 }
 
@@ -274,7 +274,7 @@ bool TGlowna::FormClose()
     zapisSzkicu->stop();
     dane.Wysoki = Wysoki->isChecked();
     dane.Niski = Niski->isChecked();
-    dane.Temat = DoAnsi(Temat->text());
+    dane.Temat = DoUtf8(Temat->text());
     // Everything is tried; only the first failure is shown, and the window
     // closes anyway: the user has to be able to leave.
     bool zapisano = true;
@@ -386,7 +386,7 @@ void TGlowna::PokazPodglad()
         return;
     }
     TGlownaData stan = dane;
-    stan.Temat = DoAnsi(Temat->text());
+    stan.Temat = DoUtf8(Temat->text());
     podglad = std::make_unique<TPodglad>(this, ustawienia, stan, dolacz->Dane(), Widok().Tresc(),
                                          *sprawdzenie.Lista);
     podglad->show();
@@ -436,7 +436,7 @@ void TGlowna::PokazZalacznik()
     Zalacznik->setChecked(jest);
     const QString klawisz = Zalacznik->shortcut().toString(QKeySequence::NativeText);
     Zalacznik->setToolTip(jest ? QStringLiteral("Załącznik: %1 (%2)")
-                                     .arg(QFileInfo(ZAnsi(dolacz->Dane().Sciezka)).fileName(), klawisz)
+                                     .arg(QFileInfo(ZUtf8(dolacz->Dane().Sciezka)).fileName(), klawisz)
                                : QStringLiteral("Załącznik: brak (%1)").arg(klawisz));
 }
 

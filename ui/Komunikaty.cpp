@@ -54,7 +54,7 @@ void PokazWyjatek(QWidget* okno, const std::exception& blad)
     if (!okno)
         okno = QApplication::activeWindow();
     PokazKomunikat(okno, TRodzajKomunikatu::Blad, QCoreApplication::applicationName(),
-                   TekstBledu(ZAnsi(blad.what())));
+                   TekstBledu(ZUtf8(blad.what())));
 }
 
 void PokazNieznanyBlad(QWidget* okno)

@@ -39,7 +39,7 @@ using TZadajPytanie = std::function<int(QWidget* okno, const QString& tytul, con
 void UstawZadajPytanie(TZadajPytanie zadaj);
 
 // The standard error box for a failure nobody handled. The exception's text
-// is Windows-1250; a full stop is added when it ends in none.
+// is UTF-8; a full stop is added when it ends in none.
 void PokazWyjatek(QWidget* okno, const std::exception& blad);
 void PokazNieznanyBlad(QWidget* okno);
 

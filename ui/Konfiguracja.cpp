@@ -44,7 +44,7 @@ QString NazwaTypuPoPolsku(int indeks)
                                         "HTML", "SGML", "XML"};
     if (indeks >= 0 && indeks < static_cast<int>(std::size(nazwy)))
         return QString::fromUtf8(nazwy[indeks]);
-    return ZAnsi(NazwaTypuZawartosci(indeks));
+    return ZUtf8(NazwaTypuZawartosci(indeks));
 }
 } // namespace
 
@@ -182,7 +182,7 @@ void TKonfig::UtworzKontrolki()
     GKodowanie = new QGroupBox(QStringLiteral(" &Kodowanie znaków "), StronaWiadomosci);
     Kodowanie = new QComboBox(GKodowanie);
     for (int i = 0; i < LiczbaKodowan; ++i)
-        Kodowanie->addItem(ZAnsi(NazwaKodowania(i)));
+        Kodowanie->addItem(ZUtf8(NazwaKodowania(i)));
     Kodowanie->setMinimumWidth(Px(Kodowanie, 173));
     (new QVBoxLayout(GKodowanie))->addWidget(Kodowanie);
 
@@ -190,7 +190,7 @@ void TKonfig::UtworzKontrolki()
     TypZawartosci = new QComboBox(GTypZawartosci);
     for (int i = 0; i < LiczbaTypowZawartosci; ++i) {
         TypZawartosci->addItem(NazwaTypuPoPolsku(i));
-        TypZawartosci->setItemData(i, ZAnsi(TypMime(i)), Qt::ToolTipRole);
+        TypZawartosci->setItemData(i, ZUtf8(TypMime(i)), Qt::ToolTipRole);
     }
     TypZawartosci->setMinimumWidth(Px(TypZawartosci, 173));
     (new QVBoxLayout(GTypZawartosci))->addWidget(TypZawartosci);
@@ -434,20 +434,20 @@ void TKonfig::MetodaLogowaniaChange()
 
 void TKonfig::DoKontrolek()
 {
-    OdNazwa->setText(ZAnsi(dane.OdNazwa));
-    OdAdres->setText(ZAnsi(dane.OdAdres));
-    Serwer->setText(ZAnsi(dane.Serwer));
+    OdNazwa->setText(ZUtf8(dane.OdNazwa));
+    OdAdres->setText(ZUtf8(dane.OdAdres));
+    Serwer->setText(ZUtf8(dane.Serwer));
     Port->setValue(dane.Port > 0 ? dane.Port : 25);
     Bezpieczenstwo->setCurrentIndex(static_cast<int>(dane.Bezpieczenstwo));
-    Uzytkownik->setText(ZAnsi(dane.Uzytkownik));
-    Haslo->setText(ZAnsi(dane.Haslo));
+    Uzytkownik->setText(ZUtf8(dane.Uzytkownik));
+    Haslo->setText(ZUtf8(dane.Haslo));
     Logowanie->setChecked(dane.Logowanie);
     MetodaLogowania->setCurrentIndex(static_cast<int>(dane.MetodaLogowania));
-    PolecenieTokenu->setText(ZAnsi(dane.PolecenieTokenu));
+    PolecenieTokenu->setText(ZUtf8(dane.PolecenieTokenu));
     // Settings from before the box allowed it without being asked; the box
     // shows what the user chose, and starts unticked.
     HasloBezSzyfrowania->setChecked(dane.HasloBezSzyfrowania && !dane.ZUstawienStarych);
-    NazwaPliku->setText(ZAnsi(dane.NazwaPliku));
+    NazwaPliku->setText(ZUtf8(dane.NazwaPliku));
     Kodowanie->setCurrentIndex(IndeksLubPierwszy(dane.Kodowanie, LiczbaKodowan));
     TypZawartosci->setCurrentIndex(IndeksLubPierwszy(dane.TypZawartosci, LiczbaTypowZawartosci));
     Dzwiek->setChecked(dane.Dzwiek);
@@ -463,26 +463,26 @@ void TKonfig::DoKontrolek()
     PoOdrzuceniu->setCurrentIndex(dane.PomijajOdrzucone || pierwszyStart ? 1 : 0);
     Tempo->setValue(dane.Tempo);
     DolaczajSygnature->setChecked(dane.DolaczajSygnature);
-    UstawTekstEdytora(Sygnatura, ZAnsi(dane.Sygnatura));
+    UstawTekstEdytora(Sygnatura, ZUtf8(dane.Sygnatura));
     TypZNazwy->setChecked(dane.TypZNazwy);
 }
 
 void TKonfig::ZKontrolek()
 {
-    dane.OdNazwa = DoAnsi(OdNazwa->text());
-    dane.OdAdres = DoAnsi(OdAdres->text());
-    dane.Serwer = DoAnsi(Serwer->text());
+    dane.OdNazwa = DoUtf8(OdNazwa->text());
+    dane.OdAdres = DoUtf8(OdAdres->text());
+    dane.Serwer = DoUtf8(Serwer->text());
     dane.Port = Port->value();
     dane.Bezpieczenstwo = static_cast<TBezpieczenstwo>(qMax(0, Bezpieczenstwo->currentIndex()));
     // Saved by this dialog, the settings say what the user chose.
     dane.ZUstawienStarych = false;
-    dane.Uzytkownik = DoAnsi(Uzytkownik->text());
-    dane.Haslo = DoAnsi(Haslo->text());
+    dane.Uzytkownik = DoUtf8(Uzytkownik->text());
+    dane.Haslo = DoUtf8(Haslo->text());
     dane.Logowanie = Logowanie->isChecked();
     dane.MetodaLogowania = static_cast<TMetodaLogowania>(qMax(0, MetodaLogowania->currentIndex()));
-    dane.PolecenieTokenu = DoAnsi(PolecenieTokenu->text());
+    dane.PolecenieTokenu = DoUtf8(PolecenieTokenu->text());
     dane.HasloBezSzyfrowania = HasloBezSzyfrowania->isChecked();
-    dane.NazwaPliku = DoAnsi(NazwaPliku->text());
+    dane.NazwaPliku = DoUtf8(NazwaPliku->text());
     dane.Kodowanie = Kodowanie->currentIndex();
     dane.TypZawartosci = TypZawartosci->currentIndex();
     dane.Dzwiek = Dzwiek->isChecked();
@@ -494,6 +494,6 @@ void TKonfig::ZKontrolek()
     dane.PomijajOdrzucone = PoOdrzuceniu->currentIndex() == 1;
     dane.Tempo = Tempo->value();
     dane.DolaczajSygnature = DolaczajSygnature->isChecked();
-    dane.Sygnatura = DoAnsi(TekstEdytora(Sygnatura));
+    dane.Sygnatura = DoUtf8(TekstEdytora(Sygnatura));
     dane.TypZNazwy = TypZNazwy->isChecked();
 }

@@ -43,7 +43,7 @@ TPodglad::TPodglad(QWidget* rodzic, const TKonfigData& konfig_, const TGlownaDat
     // The fields the check before a run would stop at, said here at once.
     QString uwagi;
     for (const std::string& linia : OpiszBledyPol(listy->Sprawdz()))
-        uwagi += (uwagi.isEmpty() ? QString() : QStringLiteral("\n")) + ZAnsi(linia);
+        uwagi += (uwagi.isEmpty() ? QString() : QStringLiteral("\n")) + ZUtf8(linia);
     Uwagi->setText(uwagi);
     Uwagi->setVisible(!uwagi.isEmpty());
 
@@ -91,7 +91,7 @@ void TPodglad::Pokaz(std::size_t n)
     if (liczba == 0) {
         biezacy = 0;
         Odbiorca->setText(QStringLiteral("plik adresatów jest pusty"));
-        Temat->setText(ZAnsi(glowna.Temat));
+        Temat->setText(ZUtf8(glowna.Temat));
         Tresc->setPlainText(QString());
         Zalacznik->clear();
         return;
@@ -102,15 +102,15 @@ void TPodglad::Pokaz(std::size_t n)
                           .arg(biezacy + 1)
                           .arg(liczba)
                           .arg(odbiorca.Linia)
-                          .arg(ZAnsi(odbiorca.Wpis).simplified()));
-    Temat->setText(ZAnsi(listy->Temat(biezacy)));
+                          .arg(ZUtf8(odbiorca.Wpis).simplified()));
+    Temat->setText(ZUtf8(listy->Temat(biezacy)));
     std::string tekst = listy->Tresc(biezacy);
     if (konfig.DolaczajSygnature)
         tekst += "\r\n" + listy->Sygnatura(biezacy);
-    QString widoczny = ZAnsi(tekst);
+    QString widoczny = ZUtf8(tekst);
     widoczny.remove(QLatin1Char('\r'));
     Tresc->setPlainText(widoczny);
     Zalacznik->setText(dolacz.DolaczajZalacznik && !dolacz.Sciezka.empty()
-                           ? ZAnsi(FileNameOfPath(dolacz.Sciezka))
+                           ? ZUtf8(FileNameOfPath(dolacz.Sciezka))
                            : QStringLiteral("brak"));
 }

@@ -36,7 +36,7 @@ bool UwagiOOdbiorcach(const std::string& plik, QStringList& uwagi)
     QStringList adresy;
     for (std::size_t i = 0; i < wynik.Powtorzenia.size() && i < 5; ++i)
         adresy << QStringLiteral("%1 (wiersze %2)")
-                      .arg(ZAnsi(wynik.Powtorzenia[i].Adres),
+                      .arg(ZUtf8(wynik.Powtorzenia[i].Adres),
                            QString::fromStdString(ListaLinii(wynik.Powtorzenia[i].Linie)));
     if (wynik.Powtorzenia.size() > 5)
         adresy << QStringLiteral("...");
@@ -53,8 +53,8 @@ QStringList ZnakiDoZastapienia(const TKonfigData& ustawienia, const QString& tem
 {
     QString tekst = temat + QLatin1Char('\n') + tresc;
     if (ustawienia.DolaczajSygnature)
-        tekst += QLatin1Char('\n') + ZAnsi(ustawienia.Sygnatura);
-    const QString znaki = ZnakiZastepowane(tekst, ZAnsi(NazwaKodowania(ustawienia.Kodowanie)));
+        tekst += QLatin1Char('\n') + ZUtf8(ustawienia.Sygnatura);
+    const QString znaki = ZnakiZastepowane(tekst, ZUtf8(NazwaKodowania(ustawienia.Kodowanie)));
     QStringList lista;
     for (qsizetype i = 0; i < znaki.size();) {
         const qsizetype dlugosc = znaki.at(i).isHighSurrogate() && i + 1 < znaki.size() ? 2 : 1;

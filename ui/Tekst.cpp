@@ -2,60 +2,30 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/files/KodowanieZnakow.h"
+#include "core/settings/Ustawienia.h"
 #include "core/files/Linie.h"
 #include "core/files/PlikTekstowy.h"
 
 namespace {
-// ICU knows the code page by this name even though the QStringConverter
-// enumeration does not list it.
-constexpr const char* KodowanieAnsi = "windows-1250";
-
 std::string Opis(const QString& szablon, const QString& sciezka, const QString& blad)
 {
-    return DoAnsi(szablon.arg(sciezka, blad));
+    return DoUtf8(szablon.arg(sciezka, blad));
 }
 } // namespace
 
-QString ZAnsi(const std::string& bajty)
+QString ZUtf8(const std::string& bajty)
 {
-    QStringDecoder dekoder(KodowanieAnsi);
-    if (!dekoder.isValid())
-        return QString::fromLatin1(bajty.data(), static_cast<qsizetype>(bajty.size()));
-    return dekoder.decode(QByteArrayView(bajty.data(), static_cast<qsizetype>(bajty.size())));
+    return QString::fromUtf8(bajty.data(), static_cast<qsizetype>(bajty.size()));
 }
 
-std::string DoAnsi(const QString& tekst)
+std::string DoUtf8(const QString& tekst)
 {
-    QStringEncoder koder(KodowanieAnsi, QStringConverter::Flag::Stateless);
-    if (!koder.isValid()) {
-        QByteArray wynik = tekst.toLatin1();
-        return std::string(wynik.constData(), static_cast<std::size_t>(wynik.size()));
-    }
-    QByteArray wynik = koder.encode(tekst);
-    if (ZAnsi(std::string(wynik.constData(), static_cast<std::size_t>(wynik.size()))) == tekst)
-        return std::string(wynik.constData(), static_cast<std::size_t>(wynik.size()));
-
-    // Some character has no byte in the code page, and the converter's own
-    // substitute is a control character; put a visible "?" in its place.
-    std::string bajty;
-    bajty.reserve(static_cast<std::size_t>(tekst.size()));
-    for (qsizetype i = 0; i < tekst.size();) {
-        qsizetype dlugosc = tekst.at(i).isHighSurrogate() && i + 1 < tekst.size() ? 2 : 1;
-        const QString znak = tekst.mid(i, dlugosc);
-        QByteArray bajt = koder.encode(znak);
-        if (bajt.size() == 1 && ZAnsi(std::string(1, bajt.at(0))) == znak)
-            bajty += bajt.at(0);
-        else
-            bajty += '?';
-        i += dlugosc;
-    }
-    return bajty;
+    return tekst.toStdString();
 }
 
 QString TekstPliku(const std::string& surowe)
@@ -64,8 +34,13 @@ QString TekstPliku(const std::string& surowe)
     const bool bom = bajty.rfind("\xEF\xBB\xBF", 0) == 0;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString tekst = utf8.decode(QByteArrayView(bajty.data(), static_cast<qsizetype>(bajty.size())));
-    if (utf8.hasError())
-        return ZAnsi(bajty);
+    if (utf8.hasError()) {
+        // A file from before: Windows-1250, which ICU knows by this name
+        // even though the QStringConverter enumeration does not list it.
+        QStringDecoder ansi("windows-1250");
+        return ansi.isValid() ? ansi.decode(QByteArrayView(bajty.data(), static_cast<qsizetype>(bajty.size())))
+                              : QString::fromLatin1(bajty.data(), static_cast<qsizetype>(bajty.size()));
+    }
     if (bom && tekst.startsWith(QChar(0xFEFF)))
         tekst.remove(0, 1);
     return tekst;
@@ -92,7 +67,7 @@ std::string CzytajCalyPlik(const QString& sciezka)
     TBajtyPliku plik = CzytajZwyklyPlik(std::filesystem::path(QFile::encodeName(sciezka).toStdString()), NajwiekszaTresc);
     if (plik.Powod)
         throw std::runtime_error(Opis(QStringLiteral("Cannot open file \"%1\". %2"), sciezka,
-                                      ZAnsi(OpisPowodu(*plik.Powod, NajwiekszaTresc))));
+                                      ZUtf8(OpisPowodu(*plik.Powod, NajwiekszaTresc))));
     return std::move(plik.Bajty);
 }
 
@@ -118,9 +93,9 @@ QString ZRozszerzeniem(const QString& sciezka, const QString& rozszerzenie)
     return wynik + rozszerzenie;
 }
 
-std::string SciezkaDoAnsi(const QString& sciezka)
+std::string SciezkaDoTekstu(const QString& sciezka)
 {
-    return DoAnsi(sciezka);
+    return DoUtf8(sciezka);
 }
 
 QString NaQString(const std::filesystem::path& sciezka)
@@ -130,30 +105,11 @@ QString NaQString(const std::filesystem::path& sciezka)
 
 QString ZnakiZastepowane(const QString& tekst, const QString& kodowanie)
 {
-    QStringEncoder koder(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    QStringDecoder dekoder(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    const bool tylko1250 = !koder.isValid() || !dekoder.isValid()
-                           || kodowanie.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    int indeks = 0;
+    while (indeks < LiczbaKodowan && kodowanie.compare(ZUtf8(NazwaKodowania(indeks)), Qt::CaseInsensitive) != 0)
+        ++indeks;
     QString wynik;
-    QSet<QString> widziane;
-    for (qsizetype i = 0; i < tekst.size();) {
-        const qsizetype dlugosc = tekst.at(i).isHighSurrogate() && i + 1 < tekst.size() ? 2 : 1;
-        const QString znak = tekst.mid(i, dlugosc);
-        i += dlugosc;
-        if (znak == QLatin1String("\r") || znak == QLatin1String("\n") || widziane.contains(znak))
-            continue;
-        widziane.insert(znak);
-        bool niesiony = ZAnsi(DoAnsi(znak)) == znak;
-        if (niesiony && !tylko1250) {
-            // A converter remembers its first error; each character gets a
-            // fresh one.
-            QStringEncoder jeden(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
-            QStringDecoder wstecz(kodowanie.toLatin1().constData(), QStringConverter::Flag::Stateless);
-            const QByteArray bajty = jeden.encode(znak);
-            niesiony = !jeden.hasError() && wstecz.decode(bajty) == znak && !wstecz.hasError();
-        }
-        if (!niesiony)
-            wynik += znak;
-    }
+    for (const std::string& znak : ZnakiPozaKodowaniem(DoUtf8(tekst), indeks))
+        wynik += ZUtf8(znak);
     return wynik;
 }

@@ -41,8 +41,8 @@ QString DataDlugaTeraz()
 
 void TGlowna::TWidok::DodajDoStatusu(const std::string& tekst, bool czas)
 {
-    const std::string linia = LiniaStatusu(tekst, czas, DoAnsi(CzasDlugiTeraz()));
-    okno.Stan->addItem(ZAnsi(linia));
+    const std::string linia = LiniaStatusu(tekst, czas, DoUtf8(CzasDlugiTeraz()));
+    okno.Stan->addItem(ZUtf8(linia));
     okno.Stan->scrollToBottom();
 }
 
@@ -77,40 +77,30 @@ void TGlowna::TWidok::PrzeniesFokusNaStatus()
 
 std::string TGlowna::TWidok::Temat() const
 {
-    return DoAnsi(okno.Temat->text());
+    return DoUtf8(okno.Temat->text());
 }
 
 std::string TGlowna::TWidok::Tresc() const
 {
-    return DoAnsi(TekstEdytora(okno.Tresc));
-}
-
-std::string TGlowna::TWidok::TematUtf8() const
-{
-    return okno.Temat->text().toUtf8().toStdString();
-}
-
-std::string TGlowna::TWidok::TrescUtf8() const
-{
-    return TekstEdytora(okno.Tresc).toUtf8().toStdString();
+    return DoUtf8(TekstEdytora(okno.Tresc));
 }
 
 void TGlowna::TWidok::PokazBlad(const std::string& tytul, const std::string& tekst)
 {
     // The texts break their lines with LF CR; a message box wants LF.
-    QString wiersze = ZAnsi(tekst);
+    QString wiersze = ZUtf8(tekst);
     wiersze.remove(QLatin1Char('\r'));
-    PokazKomunikat(&okno, TRodzajKomunikatu::Blad, ZAnsi(tytul), wiersze);
+    PokazKomunikat(&okno, TRodzajKomunikatu::Blad, ZUtf8(tytul), wiersze);
 }
 
 std::string TGlowna::TWidok::DataDluga() const
 {
-    return DoAnsi(DataDlugaTeraz());
+    return DoUtf8(DataDlugaTeraz());
 }
 
 std::string TGlowna::TWidok::CzasDlugi() const
 {
-    return DoAnsi(CzasDlugiTeraz());
+    return DoUtf8(CzasDlugiTeraz());
 }
 
 void TGlowna::TWidok::ObsluzZdarzenia()
@@ -151,9 +141,9 @@ bool TGlowna::TWidok::ZaufajCertyfikatowi(const std::string& serwer, int port,
                        "Ufać temu certyfikatowi przy następnych wysyłkach do tego serwera? "
                        "Zrób to tylko wtedy, gdy odcisk zgadza się z tym, który podał "
                        "administrator serwera. Inny certyfikat nadal zostanie odrzucony.")
-            .arg(ZAnsi(serwer))
+            .arg(ZUtf8(serwer))
             .arg(port)
-            .arg(ZAnsi(powod), QString::fromStdString(certyfikat.Podmiot),
+            .arg(ZUtf8(powod), QString::fromStdString(certyfikat.Podmiot),
                  QString::fromStdString(certyfikat.Wystawca), QString::fromStdString(certyfikat.Odcisk)),
         // Enter must not trust a certificate nobody has compared.
         {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")}, 1);
@@ -180,7 +170,7 @@ TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOUkonczonej(const std::string
         &okno, QStringLiteral("Listowiec"),
         QStringLiteral("Ta wysyłka została już wykonana do końca (%1).\n"
                        "Wysłać ją ponownie do wszystkich?")
-            .arg(ZAnsi(kiedy)),
+            .arg(ZUtf8(kiedy)),
         // Enter must not send the whole mailing a second time.
         {QStringLiteral("&Wyślij ponownie"), QStringLiteral("&Anuluj")}, 1);
     return odpowiedz == 0 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
@@ -192,7 +182,7 @@ bool TGlowna::TWidok::ZapytajONiepewnych(const std::vector<std::string>& linie)
     // server confirmed it: they may have it already.
     QString lista;
     for (std::size_t i = 0; i < linie.size() && i < 20; ++i)
-        lista += QStringLiteral("\n") + ZAnsi(linie[i]);
+        lista += QStringLiteral("\n") + ZUtf8(linie[i]);
     if (linie.size() > 20)
         lista += QStringLiteral("\n…");
     return ZadajPytanie(&okno, QStringLiteral("Listowiec"),

@@ -16,7 +16,7 @@ class TGlowna::TWidok final : public TWidokWysylki {
 public:
     explicit TWidok(TGlowna& okno) : okno(okno) {}
 
-    // Appends one status line (Windows-1250 text), with "[time] " in front
+    // Appends one status line (UTF-8), with "[time] " in front
     // when czas is on, and scrolls it into view.
     void DodajDoStatusu(const std::string& tekst, bool czas) override;
     void WyczyscStatus() override;
@@ -26,8 +26,6 @@ public:
     void PrzeniesFokusNaStatus() override;
     std::string Temat() const override;
     std::string Tresc() const override;
-    std::string TematUtf8() const override;
-    std::string TrescUtf8() const override;
     void PokazBlad(const std::string& tytul, const std::string& tekst) override;
     std::string DataDluga() const override;
     std::string CzasDlugi() const override;

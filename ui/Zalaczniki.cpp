@@ -64,7 +64,7 @@ TDolacz::TDolacz(std::filesystem::path katalogUstawien, QWidget* rodzic)
 void TDolacz::FormCreate()
 {
     dane = WczytajZalacznik(katalog);
-    Sciezka->setText(ZAnsi(dane.Sciezka));
+    Sciezka->setText(ZUtf8(dane.Sciezka));
     DolaczajZalacznik->setChecked(dane.DolaczajZalacznik);
 }
 
@@ -106,7 +106,7 @@ bool TDolacz::OKClick()
         return false;
     }
     TDolaczData nowe;
-    nowe.Sciezka = DoAnsi(sciezka);
+    nowe.Sciezka = DoUtf8(sciezka);
     nowe.DolaczajZalacznik = DolaczajZalacznik->isChecked();
     dane = nowe;
     ZapiszZalacznik(katalog, dane);
@@ -116,5 +116,5 @@ bool TDolacz::OKClick()
 
 void TDolacz::Blad(const QString& tekst)
 {
-    PokazKomunikat(this, TRodzajKomunikatu::Blad, ZAnsi(KomunikatBledu), tekst);
+    PokazKomunikat(this, TRodzajKomunikatu::Blad, ZUtf8(KomunikatBledu), tekst);
 }

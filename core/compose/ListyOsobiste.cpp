@@ -65,7 +65,7 @@ void TListyOsobiste::UstawTekst(TIdMessage& list, std::size_t wiersz) const
 void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
 {
     UstawTekst(list, wiersz);
-    UstawOdbiorcow(list, odbiorcy.Wiersze().at(wiersz).Wpis);
+    UstawOdbiorcow(list, odbiorcy.Wiersze().at(wiersz).Wpis, konfig.Kodowanie);
 }
 
 bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc)

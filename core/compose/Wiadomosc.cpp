@@ -21,13 +21,13 @@ TZrodloAdresuLokalnego& ZrodloAdresu()
     return zrodlo;
 }
 
-// Addresses in the program's (Windows-1250) text, read as UTF-8 by the one
-// address reader; the names come back in the program's text.
-void CzytajAdresy(TIdEMailAddressList& lista, const std::string& tekst)
+// Addresses read by the one address reader; the names are held in the set
+// of the message's header words, as its other texts are.
+void CzytajAdresy(TIdEMailAddressList& lista, const std::string& tekst, int kodowanie)
 {
-    lista.SetAddressesText(Windows1250NaUtf8(tekst));
+    lista.SetAddressesText(tekst);
     for (int i = 0; i < lista.Count(); ++i)
-        lista[i].Name = Utf8NaWindows1250(lista[i].Name);
+        lista[i].Name = NaglowekWKodowaniu(lista[i].Name, kodowanie);
 }
 
 } // namespace
@@ -63,36 +63,28 @@ void UstawZrodloAdresuLokalnego(TZrodloAdresuLokalnego zrodlo)
     ZrodloAdresu() = std::move(zrodlo);
 }
 
-void UstawOdbiorcow(TIdMessage& list, const std::string& linia)
+void UstawOdbiorcow(TIdMessage& list, const std::string& linia, int kodowanie)
 {
-    CzytajAdresy(list.Recipients, linia);
+    CzytajAdresy(list.Recipients, linia, IndeksLubPierwszy(kodowanie, LiczbaKodowan));
     // Every recipient line gets a message of its own, so an id of its own.
     list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
 }
 
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
-                     const std::string& tresc, const std::string& sygnatura, const TTekstyUtf8* utf8)
+                     const std::string& tresc, const std::string& sygnatura)
 {
     // A hand-edited index outside its list means the list's first entry,
     // never an empty label.
     const int kodowanie = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan);
     const int typ = IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci);
-    const bool wUtf8 = kodowanie == KodowanieUtf8;
-    // In UTF-8 every text keeps every character it has; Windows-1250 texts
-    // convert without loss.
-    auto tekstWiadomosci = [&](const std::string& w1250) { return wUtf8 ? Windows1250NaUtf8(w1250) : w1250; };
 
-    std::string tekst = wUtf8 && utf8 ? utf8->Tresc : tekstWiadomosci(tresc);
+    std::string tekst = tresc;
     if (konfig.DolaczajSygnature)
-        tekst = DolaczSygnature(tekst, tekstWiadomosci(sygnatura), TypMime(typ));
-    // The label must tell the truth: what the set lacks becomes a plain
-    // look-alike.
-    if (kodowanie == KodowanieIso)
-        tekst = ZamienNaIso(tekst);
-    else if (kodowanie == KodowanieAscii)
-        tekst = ZamienNaAscii(tekst);
-    list.Subject = wUtf8 && utf8 ? utf8->Temat : tekstWiadomosci(temat);
-    list.Body = PodzielNaLinie(tekst, false);
+        tekst = DolaczSygnature(tekst, sygnatura, TypMime(typ));
+    // Here, and only here, the text meets the character set: the label must
+    // tell the truth, so what the set lacks becomes a plain look-alike.
+    list.Subject = NaglowekWKodowaniu(temat, kodowanie);
+    list.Body = PodzielNaLinie(TekstWKodowaniu(tekst, kodowanie), false);
     // A paragraph typed without Enter can pass the line limit of SMTP; the
     // body then goes out quoted-printable, which breaks it softly. Shorter
     // bodies go out as they always did.
@@ -102,12 +94,13 @@ void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::str
 }
 
 void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlownaData& glowna,
-                        const TDolaczData& dolacz, const std::string& tresc, const TTekstyUtf8* utf8)
+                        const TDolaczData& dolacz, const std::string& tresc)
 {
     list.ResetContent();
     list.ResetHeaderFields();
 
-    const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
+    const int kodowanie = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan);
+    const bool wUtf8 = kodowanie == KodowanieUtf8;
     if (glowna.Wysoki)
         list.Priority = mpHigh;
     else if (glowna.Niski)
@@ -117,10 +110,10 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
     // The sender is read as every address is: a bad one raises here,
     // before anything is sent.
     TIdEMailAddressItem nadawca;
-    nadawca.SetText(Windows1250NaUtf8(konfig.OdAdres));
+    nadawca.SetText(konfig.OdAdres);
     list.From.Address = nadawca.Address;
-    list.From.Name = wUtf8 ? Windows1250NaUtf8(konfig.OdNazwa) : konfig.OdNazwa;
-    CzytajAdresy(list.ReplyTo, konfig.OdAdres);
+    list.From.Name = NaglowekWKodowaniu(konfig.OdNazwa, kodowanie);
+    CzytajAdresy(list.ReplyTo, konfig.OdAdres, kodowanie);
     // Header words name the set their bytes are in: windows-1250 as the
     // program always wrote them, UTF-8 for a UTF-8 message.
     if (wUtf8)
@@ -131,9 +124,9 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
     else
         list.OnInitializeISO = nullptr;
     list.CharSet.clear();   // the charset is part of ContentType below
-    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura, utf8);
+    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura);
     list.ContentType = TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) + "; charset="
-                       + NazwaKodowania(IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan));
+                       + NazwaKodowania(kodowanie);
     list.SetEncoding(meMIME);
     list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
 
@@ -141,18 +134,16 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
         // The message keeps naming its body text: the header build announces
         // "multipart/mixed" with its boundary at the top, and the body part
         // then says truthfully what the body is (its type and charset).
-        // The name in the part header comes from the path as the settings
-        // hold it; the file is opened under the name the system knows it by.
-        TIdAttachment& zalacznik = list.Parts.Add<TIdAttachment>(dolacz.Sciezka);
+        // The name in the part header is the path's last part in the
+        // message's own set; the file is opened under the name the system
+        // knows it by.
+        TIdAttachment& zalacznik = list.Parts.Add<TIdAttachment>(NaglowekWKodowaniu(dolacz.Sciezka, kodowanie));
         zalacznik.SourcePath = SciezkaPliku(dolacz.Sciezka).string();
         zalacznik.SetDisposition("attachment");
         zalacznik.SetContentTransfer("base64");
         // Without a type the writer sends application/octet-stream.
         if (konfig.TypZNazwy)
             zalacznik.SetContentType(TypZalacznika(zalacznik.AttachmentName));
-        // The name is labelled like the header words: UTF-8 in a UTF-8 message.
-        if (wUtf8)
-            zalacznik.AttachmentName = Windows1250NaUtf8(zalacznik.AttachmentName);
     }
 
     std::string host, adres;

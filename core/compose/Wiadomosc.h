@@ -13,36 +13,26 @@
 
 class TIdMessage;
 
-// The subject and body as UTF-8, for a message sent in UTF-8: every
-// character the window holds, also those Windows-1250 lacks.
-struct TTekstyUtf8 {
-    std::string Temat;
-    std::string Tresc;
-};
-
 // Clears the message and fills it: body (signature added, converted for
 // the character set), priority, sender, reply-to, subject, content type with
 // charset, a Message-ID, the attachment part (its type from its name when
 // konfig.TypZNazwy says so, its name in UTF-8 for a UTF-8 message) and the five
 // X-Listowiec-AntySpam lines (unless the settings leave them out). tresc is
-// the body editor's text (CR LF between lines) in Windows-1250. With the
-// UTF-8 character set the subject and body come from utf8 when given (else
-// from the Windows-1250 texts), and the sender's name and signature are
-// converted. A body line over the limit of SMTP makes the body
+// the body editor's text (CR LF between lines). Every text given is the
+// program's UTF-8; the message holds it in the chosen character set (see
+// TekstWKodowaniu and NaglowekWKodowaniu), so that with UTF-8 nothing is
+// replaced. A body line over the limit of SMTP makes the body
 // quoted-printable.
 void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlownaData& glowna,
-                        const TDolaczData& dolacz, const std::string& tresc,
-                        const TTekstyUtf8* utf8 = nullptr);
+                        const TDolaczData& dolacz, const std::string& tresc);
 
 // The part of the message that differs between recipients of a personal
 // mailing: the subject, and the body made from the body text and the
 // signature (added when konfig says so) as PrzygotujWiadomosc makes it, in
 // the character set of konfig, with its transfer encoding (quoted-printable
-// when a line is over the limit of SMTP). The texts are Windows-1250; for a
-// UTF-8 message utf8, when given, replaces temat and tresc.
+// when a line is over the limit of SMTP). The texts are UTF-8.
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
-                     const std::string& tresc, const std::string& sygnatura,
-                     const TTekstyUtf8* utf8 = nullptr);
+                     const std::string& tresc, const std::string& sygnatura);
 
 // This machine's own name and its first IPv4 address in dotted decimal.
 // Returns false (and the texts mean nothing) when either cannot be found.
@@ -53,6 +43,7 @@ using TZrodloAdresuLokalnego = std::function<bool(std::string& host, std::string
 void UstawZrodloAdresuLokalnego(TZrodloAdresuLokalnego zrodlo);
 
 // Replaces the message's recipients by the addresses parsed from one line of
-// the recipients file (raises EIdEmailParseError for a line the parser
-// rejects) and gives the message a new Message-ID.
-void UstawOdbiorcow(TIdMessage& list, const std::string& linia);
+// the recipients file (UTF-8; raises EIdEmailParseError for a line the
+// parser rejects), held in the character set of index kodowanie as the
+// other headers are, and gives the message a new Message-ID.
+void UstawOdbiorcow(TIdMessage& list, const std::string& linia, int kodowanie);

@@ -20,7 +20,7 @@ enum class TWynikLaczenia {
 // A certificate the check refused, for the question whether to trust it.
 struct TOdrzuconyCertyfikat {
     TCertyfikatSerwera Certyfikat;
-    std::string Powod;   // the status line's words, Windows-1250
+    std::string Powod;   // the status line's words
 };
 
 // Starts, in the background, what a connection secured this way needs before

@@ -110,7 +110,7 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     if (blad != 0) {
         ::close(wy[0]);
         ::close(bl[0]);
-        wynik.Blad = "nie uda\xB3o si\xEA uruchomi\xE6 " + TekstSerwera(slowa[0]);
+        wynik.Blad = "nie udało się uruchomić " + TekstSerwera(slowa[0]);
         return wynik;
     }
 
@@ -178,11 +178,11 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
         }
     }
     if (czasMinal) {
-        wynik.Blad = "polecenie nie sko\xF1" "czy\xB3o si\xEA w " + std::to_string(limitMs / 1000) + " s";
+        wynik.Blad = "polecenie nie skończyło się w " + std::to_string(limitMs / 1000) + " s";
         return wynik;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        wynik.Blad = "polecenie zako\xF1" "czy\xB3o si\xEA kodem "
+        wynik.Blad = "polecenie zakończyło się kodem "
                      + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         const std::string powod = PierwszyWiersz(bledy);
         if (!powod.empty())
@@ -191,7 +191,7 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     }
     wynik.Token = PierwszyWiersz(wyjscie);
     if (wynik.Token.empty()) {
-        wynik.Blad = "polecenie nie wypisa\xB3o tokenu";
+        wynik.Blad = "polecenie nie wypisało tokenu";
         return wynik;
     }
     wynik.Udane = true;

@@ -11,7 +11,7 @@
 struct TWynikPolecenia {
     bool Udane = false;
     std::string Token;   // the first line of standard output, blanks trimmed
-    std::string Blad;    // why it failed, printable ASCII (Windows-1250 Polish words)
+    std::string Blad;    // why it failed (Polish words, UTF-8)
 };
 
 // Words separated by blanks; "..." and '...' keep blanks inside a word, a

@@ -114,14 +114,26 @@ std::string ZamienNaAscii(const std::string& tekst)
     return wynik;
 }
 
-std::string Windows1250NaUtf8(const std::string& tekst)
-{
-    return Zamien(tekst, "UTF-8", "WINDOWS-1250");
-}
-
 std::string Utf8NaWindows1250(const std::string& tekst)
 {
     return Zamien(tekst, "WINDOWS-1250", "UTF-8");
+}
+
+std::string TekstWKodowaniu(const std::string& tekstUtf8, int kodowanie)
+{
+    if (kodowanie == KodowanieUtf8)
+        return tekstUtf8;
+    const std::string w1250 = Utf8NaWindows1250(tekstUtf8);
+    if (kodowanie == KodowanieAscii)
+        return ZamienNaAscii(w1250);
+    if (kodowanie == KodowanieWindows1250)
+        return w1250;
+    return ZamienNaIso(w1250);
+}
+
+std::string NaglowekWKodowaniu(const std::string& tekstUtf8, int kodowanie)
+{
+    return kodowanie == KodowanieUtf8 ? tekstUtf8 : Utf8NaWindows1250(tekstUtf8);
 }
 
 std::vector<std::string> ZnakiPozaKodowaniem(const std::string& tekstUtf8, int kodowanie)

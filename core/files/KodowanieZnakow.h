@@ -1,7 +1,8 @@
 #pragma once
-// The program's Windows-1250 text made fit for the character set a message
-// is sent in, and the question which characters of a text a character set
-// cannot carry (for a warning before a run).
+// The program's text (UTF-8) made fit for the character set a message is
+// sent in, and the question which characters of a text a character set
+// cannot carry (for a warning before a run). Only the message writer
+// converts: everywhere else the text stays UTF-8.
 
 #include <string>
 #include <vector>
@@ -15,13 +16,21 @@ std::string ZamienNaIso(const std::string& tekst);
 // plain look-alike ("ą" "a", "„" ",,", "€" "EUR"), anything without one "?".
 std::string ZamienNaAscii(const std::string& tekst);
 
-// Windows-1250 text to UTF-8, character for character; the five bytes
-// Windows-1250 leaves undefined become "?".
-std::string Windows1250NaUtf8(const std::string& tekst);
-
 // UTF-8 text to Windows-1250; a character Windows-1250 lacks (and a byte
 // that is not UTF-8) becomes "?".
 std::string Utf8NaWindows1250(const std::string& tekst);
+
+// The program's text as the body of a message in the character set of the
+// given index (see NazwaKodowania): unchanged for UTF-8; for the three 8-bit
+// sets through Windows-1250 (a character it lacks becomes "?"), then, for
+// ISO-8859-2 and US-ASCII, with the look-alikes above. These are the bytes
+// the program always sent for those sets.
+std::string TekstWKodowaniu(const std::string& tekstUtf8, int kodowanie);
+
+// The program's text for a header of such a message: unchanged for UTF-8;
+// Windows-1250 for the 8-bit sets, whose header words have always been
+// labelled windows-1250 (RFC 2047 lets a header name its own set).
+std::string NaglowekWKodowaniu(const std::string& tekstUtf8, int kodowanie);
 
 // The characters of a UTF-8 text that the character set of the given index
 // (see NazwaKodowania) cannot carry as typed, each once, in the order they

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/files/Utf8.h"
 
 namespace {
 
@@ -32,51 +33,6 @@ TBajtyPliku CzytajDoLimitu(int fd, std::size_t limit, std::size_t spodziewany)
     }
 }
 
-// Length of the UTF-8 sequence that starts with this lead byte (the text is
-// known to be valid).
-std::size_t DlugoscZnaku(unsigned char c)
-{
-    if (c < 0x80)
-        return 1;
-    if (c < 0xE0)
-        return 2;
-    if (c < 0xF0)
-        return 3;
-    return 4;
-}
-
-std::string Utf8NaWindows1250(const std::string& tekst, std::vector<std::string>& niereprezentowalne)
-{
-    iconv_t cd = ::iconv_open("WINDOWS-1250", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return tekst;
-    std::string wynik;
-    wynik.reserve(tekst.size());
-    char* wej = const_cast<char*>(tekst.data());
-    std::size_t wejDl = tekst.size();
-    char bufor[4096];
-    while (wejDl > 0) {
-        char* wyj = bufor;
-        std::size_t wyjDl = sizeof bufor;
-        std::size_t r = ::iconv(cd, &wej, &wejDl, &wyj, &wyjDl);
-        const int blad = errno;
-        wynik.append(bufor, static_cast<std::size_t>(wyj - bufor));
-        if (r != static_cast<std::size_t>(-1) || blad == E2BIG)
-            continue;
-        // A character Windows-1250 has no byte for: the caller learns which
-        // and may ask the user; the text keeps a "?" in its place.
-        const std::size_t dl = std::min(DlugoscZnaku(static_cast<unsigned char>(*wej)), wejDl);
-        std::string znak(wej, dl);
-        if (std::find(niereprezentowalne.begin(), niereprezentowalne.end(), znak) == niereprezentowalne.end())
-            niereprezentowalne.push_back(std::move(znak));
-        wynik += '?';
-        wej += dl;
-        wejDl -= dl;
-    }
-    ::iconv_close(cd);
-    return wynik;
-}
-
 std::string Rozmiar(std::size_t bajty)
 {
     constexpr std::size_t KB = 1024, MB = 1024 * 1024;
@@ -96,15 +52,15 @@ std::string OpisPowodu(TPowodOdmowy powod, std::size_t limit)
         return "plik nie istnieje";
     case TPowodOdmowy::NieZwyklyPlik:
         // to nie jest zwykły plik
-        return "to nie jest zwyk\xB3y plik";
+        return "to nie jest zwykły plik";
     case TPowodOdmowy::ZaDuzy:
         return "rozmiar przekracza " + Rozmiar(limit);
     case TPowodOdmowy::BladOdczytu:
         // błąd odczytu
-        return "b\xB3\xB9" "d odczytu";
+        return "błąd odczytu";
     case TPowodOdmowy::BajtZerowy:
         // plik zawiera bajt zerowy, więc nie jest plikiem tekstowym
-        return "plik zawiera bajt zerowy, wi\xEA" "c nie jest plikiem tekstowym";
+        return "plik zawiera bajt zerowy, więc nie jest plikiem tekstowym";
     }
     return {};
 }
@@ -208,11 +164,11 @@ TTekstPliku TekstZBajtow(std::string bajty)
         // Windows-1250 text (or plain ASCII, the same either way). Windows-1250
         // text of Polish words practically never forms valid UTF-8 by chance.
         wynik.Utf8 = bom && ascii;
-        wynik.Tekst = std::move(bajty);
+        wynik.Tekst = ascii ? std::move(bajty) : W1250NaUtf8(bajty);
         return wynik;
     }
     wynik.Utf8 = true;
-    wynik.Tekst = Utf8NaWindows1250(bajty, wynik.Niereprezentowalne);
+    wynik.Tekst = std::move(bajty);
     return wynik;
 }
 

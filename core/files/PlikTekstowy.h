@@ -6,12 +6,11 @@
 // accepted, it is opened without blocking (a FIFO or a device never waits
 // for a writer), and it is read up to a size limit. Text files are then
 // checked for zero bytes and taken as UTF-8 when they are valid UTF-8 (with
-// or without a byte-order mark), else as Windows-1250, the program's own
-// form.
+// or without a byte-order mark), else as Windows-1250, and the program
+// holds them as UTF-8.
 //
 //     TTekstPliku t = CzytajPlikTekstowy(sciezka, NajwiekszaTresc);
 //     if (t.Powod) pokaz(OpisPowodu(*t.Powod, NajwiekszaTresc));
-//     else if (!t.Niereprezentowalne.empty()) zapytaj(t.Niereprezentowalne);
 
 #include <cstddef>
 #include <filesystem>
@@ -33,7 +32,7 @@ enum class TPowodOdmowy {
     BajtZerowy,      // a text file that holds a zero byte
 };
 
-// A short Polish description (Windows-1250), e.g. "to nie jest zwykły plik";
+// A short Polish description, e.g. "to nie jest zwykły plik";
 // for ZaDuzy it names the limit.
 std::string OpisPowodu(TPowodOdmowy powod, std::size_t limit);
 
@@ -55,19 +54,17 @@ TBajtyPliku CzytajZwyklyPlik(const std::filesystem::path& sciezka, std::size_t l
 // descriptor stays open.
 TBajtyPliku CzytajDeskryptor(int fd, std::size_t limit);
 
-// A text in the program's Windows-1250 form.
+// A text in the program's form, UTF-8.
 struct TTekstPliku {
-    std::string Tekst;   // Windows-1250; line ends as in the file
+    std::string Tekst;   // UTF-8; line ends as in the file
     bool Utf8 = false;   // the file was read as UTF-8
-    // The characters (UTF-8, each once, in order of first appearance) that
-    // Windows-1250 cannot hold; each of them is "?" in Tekst.
-    std::vector<std::string> Niereprezentowalne;
     std::optional<TPowodOdmowy> Powod;   // Tekst is empty when set
 };
 
 // The bytes of a text file as text: a zero byte refuses it (BajtZerowy);
-// a UTF-8 byte-order mark is dropped; bytes that are valid UTF-8 and not
-// plain ASCII are converted from UTF-8, any others are Windows-1250 already.
+// a UTF-8 byte-order mark is dropped; bytes that are valid UTF-8 are taken
+// as they are, any others as Windows-1250 and converted (the five bytes the
+// code page leaves unassigned become U+FFFD).
 TTekstPliku TekstZBajtow(std::string bajty);
 // CzytajZwyklyPlik followed by TekstZBajtow.
 TTekstPliku CzytajPlikTekstowy(const std::filesystem::path& sciezka, std::size_t limit);

@@ -1,10 +1,14 @@
 #include "core/files/ZapisPliku.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/files/KodowanieZnakow.h"
+#include "core/files/PlikTekstowy.h"
+#include "core/files/Utf8.h"
 
 std::optional<std::string> CzytajDoKonca(int fd)
 {
@@ -81,37 +85,18 @@ bool ZapiszPlikAtomowo(const std::filesystem::path& sciezka, const std::string& 
     return true;
 }
 
-namespace {
-std::optional<std::string> Utf8ZWindows1250(const std::string& tekst)
-{
-    iconv_t cd = ::iconv_open("UTF-8", "WINDOWS-1250");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string wynik(tekst.size() * 3 + 4, '\0');
-    char* wej = const_cast<char*>(tekst.data());
-    std::size_t wejDl = tekst.size();
-    char* wyj = wynik.data();
-    std::size_t wyjDl = wynik.size();
-    std::size_t r = ::iconv(cd, &wej, &wejDl, &wyj, &wyjDl);
-    ::iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1))
-        return std::nullopt;
-    wynik.resize(wynik.size() - wyjDl);
-    return wynik;
-}
-} // namespace
-
 std::filesystem::path SciezkaPliku(const std::string& tekst)
 {
-    bool ascii = true;
-    for (unsigned char c : tekst)
-        ascii = ascii && c < 0x80;
-    if (!ascii) {
-        if (auto utf8 = Utf8ZWindows1250(tekst)) {
-            std::error_code blad;
-            if (std::filesystem::exists(*utf8, blad))
-                return std::filesystem::path(*utf8);
+    const std::filesystem::path sciezka(tekst);
+    if (PoprawneUtf8(tekst) && !std::all_of(tekst.begin(), tekst.end(), [](char c) { return (c & 0x80) == 0; })) {
+        // A file named in Windows-1250 bytes by an older system keeps being
+        // found under the name the user sees.
+        std::error_code blad;
+        if (!std::filesystem::exists(sciezka, blad)) {
+            const std::string w1250 = Utf8NaWindows1250(tekst);
+            if (W1250NaUtf8(w1250) == tekst && std::filesystem::exists(w1250, blad))
+                return std::filesystem::path(w1250);
         }
     }
-    return std::filesystem::path(tekst);
+    return sciezka;
 }

@@ -25,6 +25,7 @@ bool ZapiszWszystko(int fd, const std::string& bajty);
 
 bool ZapiszPlikAtomowo(const std::filesystem::path& sciezka, const std::string& bajty, mode_t tryb);
 
-// A path kept as Windows-1250 text, as the system should open it: the UTF-8
-// form of the name when such a file exists, else the bytes as they are.
+// A path kept as the program's text (UTF-8), as the system should open it:
+// the bytes as they are, or their Windows-1250 form when only a file of
+// that name exists.
 std::filesystem::path SciezkaPliku(const std::string& tekst);

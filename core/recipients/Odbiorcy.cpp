@@ -3,7 +3,7 @@
 #include "core/files/Csv.h"
 #include "core/files/Linie.h"
 #include "core/files/PlikTekstowy.h"
-#include "core/files/KodowanieZnakow.h"
+#include "core/files/Utf8.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ std::string TekstProgramu(const std::string& bajty)
     TTekstPliku tekst = TekstZBajtow(bajty);
     if (!tekst.Powod)
         return std::move(tekst.Tekst);
-    // A zero byte: the table's own checks report the line; keep the bytes.
-    return bajty.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bajty.substr(3) : bajty;
+    // A zero byte: the table's own checks report the line; keep the text.
+    std::string bez = bajty.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bajty.substr(3) : bajty;
+    return PoprawneUtf8(bez) ? bez : W1250NaUtf8(bez);
 }
 
 std::string KluczNazwy(const std::string& nazwa)
@@ -150,13 +151,13 @@ std::string TOdbiorcy::Wartosc(std::size_t wiersz, int kolumna) const
         return {};
     const TAdres& pierwszy = adresy.Lista.front();
     if (kolumna == 0)
-        return Utf8NaWindows1250(pierwszy.Nazwa);
+        return pierwszy.Nazwa;
     if (kolumna == 1)
-        return Utf8NaWindows1250(ZapisAdresu(pierwszy.Lokalna + "@" + pierwszy.Domena));
+        return ZapisAdresu(pierwszy.Lokalna + "@" + pierwszy.Domena);
     return {};
 }
 
 TAdresy AdresyWpisu(const std::string& wpis)
 {
-    return TCzytnikAdresow::Lista(Windows1250NaUtf8(wpis));
+    return TCzytnikAdresow::Lista(wpis);
 }

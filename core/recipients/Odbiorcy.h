@@ -13,7 +13,8 @@
 //  - a table in CSV (RFC 4180, comma or semicolon) whose header row names
 //    the columns, one of them the address ("email", "e-mail" or "adres",
 //    case and Polish letters aside). Its text may be UTF-8 (with or without
-//    a byte-order mark) or Windows-1250 and becomes the program's text.
+//    a byte-order mark) or Windows-1250 and becomes the program's text
+//    (UTF-8).
 //    Rows with every cell empty (spreadsheets leave them at the end) are
 //    no recipients.
 
@@ -63,12 +64,11 @@ private:
 // lose their marks ("Imię" = "imie" = " IMIĘ "), in Windows-1250 or UTF-8.
 std::string KluczNazwy(const std::string& nazwa);
 
-// A text file's bytes as the program's (Windows-1250) text: a UTF-8
-// byte-order mark is dropped; text that is valid UTF-8 and not plain ASCII
-// is converted (a character Windows-1250 lacks becomes a look-alike or
-// "?"); anything else is taken as Windows-1250 already.
+// A text file's bytes as the program's (UTF-8) text: a UTF-8 byte-order
+// mark is dropped; text that is valid UTF-8 is taken as it is, anything
+// else as Windows-1250 and converted.
 std::string TekstProgramu(const std::string& bajty);
 
-// The addresses of an entry (the program's text) as the run reads them,
-// names and texts in UTF-8.
+// The addresses of an entry as the run reads them, names and texts in
+// UTF-8 like the entry.
 TAdresy AdresyWpisu(const std::string& wpis);

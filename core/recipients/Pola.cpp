@@ -149,7 +149,7 @@ std::vector<TBladPola> SprawdzPola(const std::vector<const TSzablon*>& szablony,
 std::vector<std::string> OpiszBledyPol(const std::vector<TBladPola>& bledy, std::size_t limit)
 {
     // „ and ” in Windows-1250.
-    auto cytat = [](const std::string& nazwa) { return "\x84" + nazwa + "\x94"; };
+    auto cytat = [](const std::string& nazwa) { return "„" + nazwa + "”"; };
     std::vector<std::string> linie;
     for (std::size_t i = 0; i < bledy.size() && i < limit; ++i) {
         const TBladPola& b = bledy[i];
@@ -157,7 +157,7 @@ std::vector<std::string> OpiszBledyPol(const std::vector<TBladPola>& bledy, std:
         case TBladPola::NieznanePole:
             // Nieznane pole {{…}}: plik odbiorców nie ma takiej kolumny
             linie.push_back("Nieznane pole {{" + b.Nazwa
-                            + "}}: plik odbiorc\xF3w nie ma takiej kolumny");
+                            + "}}: plik odbiorców nie ma takiej kolumny");
             break;
         case TBladPola::PustaWartosc:
             // Linia N: puste pole „…”

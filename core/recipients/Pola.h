@@ -67,6 +67,6 @@ struct TBladPola {
 std::vector<TBladPola> SprawdzPola(const std::vector<const TSzablon*>& szablony,
                                    const TOdbiorcy& odbiorcy);
 
-// The findings as Polish (Windows-1250) lines for the user, at most
+// The findings as Polish lines for the user, at most
 // limit of them followed by one line saying how many more there are.
 std::vector<std::string> OpiszBledyPol(const std::vector<TBladPola>& bledy, std::size_t limit = 10);

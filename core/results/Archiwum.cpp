@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/Komunikaty.h"
+#include "core/files/KodowanieZnakow.h"
 #include "core/files/Linie.h"
 #include "core/files/ZapisPliku.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 // The entry: two empty lines, subject, date and time, the body as typed
 // (one more empty line when it ends with a line break, one empty line for an
-// empty body).
+// empty body). The file has always been Windows-1250 and stays so, for the
+// readers of the years before; a character it lacks is "?" there.
 std::string WpisArchiwum(const std::string& temat, const std::string& data, const std::string& czas,
                          const std::string& tresc)
 {
@@ -23,7 +25,7 @@ std::string WpisArchiwum(const std::string& temat, const std::string& data, cons
         wpis += linia + "\r\n";
     if (tresc.empty() || tresc.back() == '\r' || tresc.back() == '\n')
         wpis += "\r\n";
-    return wpis;
+    return Utf8NaWindows1250(wpis);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/results/CzytnikWynikow.h"
+#include "core/files/KodowanieZnakow.h"
 #include "core/files/Utf8.h"
 #include "core/files/ZapisPliku.h"
 
@@ -107,8 +108,10 @@ std::string NazwaPlikuWynikow(const std::string& temat, std::time_t kiedy, const
     std::strftime(data, sizeof data, "%Y-%m-%d %H-%M-%S", &t);
     // Letters, digits, spaces and a few harmless marks of the subject; the
     // rest (path separators, control bytes, wildcards) becomes "_".
+    // The subject counts in its Windows-1250 form, as it always did, so
+    // that names keep their length and letters.
     std::string czesc;
-    for (char c : temat) {
+    for (char c : Utf8NaWindows1250(temat)) {
         const auto b = static_cast<unsigned char>(c);
         const bool bezpieczny = b >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
                                 || (c >= 'a' && c <= 'z') || c == ' ' || c == '-' || c == '_' || c == '.'
@@ -122,7 +125,7 @@ std::string NazwaPlikuWynikow(const std::string& temat, std::time_t kiedy, const
     std::string nazwa = std::string("Wyniki ") + data;
     if (!czesc.empty())
         nazwa += " " + czesc;
-    return nazwa + " [" + odcisk + "].csv";
+    return W1250NaUtf8(nazwa + " [" + odcisk + "].csv");
 }
 
 TPlikWynikow::~TPlikWynikow()
@@ -165,9 +168,9 @@ void TPlikWynikow::Dopisz(std::size_t nr, const std::string& linia, const TWynik
 {
     if (fd < 0)
         return;
-    std::string wiersz = std::to_string(nr) + "," + PoleCsv(W1250NaUtf8(linia)) + "," + NazwaLosu(wynik.Los) + ","
+    std::string wiersz = std::to_string(nr) + "," + PoleCsv(linia) + "," + NazwaLosu(wynik.Los) + ","
                          + (wynik.Kod > 0 ? std::to_string(wynik.Kod) : std::string()) + ","
-                         + PoleCsv(W1250NaUtf8(wynik.Tekst)) + "," + CzasIso(zegar.Kalendarz()) + "\r\n";
+                         + PoleCsv(wynik.Tekst) + "," + CzasIso(zegar.Kalendarz()) + "\r\n";
     if (!ZapiszWszystko(fd, wiersz)) {
         blad = errno;
         ++bledy;
@@ -237,7 +240,7 @@ void TPlikWynikow::DopiszWToku(std::size_t nr, const std::string& linia)
 {
     if (fd < 0)
         return;
-    if (!ZapiszWszystko(fd, std::to_string(nr) + "," + PoleCsv(W1250NaUtf8(linia)) + "," + WToku + ",,,"
+    if (!ZapiszWszystko(fd, std::to_string(nr) + "," + PoleCsv(linia) + "," + WToku + ",,,"
                                 + CzasIso(zegar.Kalendarz()) + "\r\n")) {
         blad = errno;
         ++bledy;

@@ -37,7 +37,7 @@ public:
     bool Otwarty() const { return fd >= 0; }
     const std::filesystem::path& Sciezka() const { return sciezka; }
 
-    // One row; linia and the outcome's text are Windows-1250. A row that
+    // One row; linia and the outcome's text are UTF-8. A row that
     // cannot be written is dropped (the run goes on; the status says so at
     // the end through Bledy()).
     void Dopisz(std::size_t nr, const std::string& linia, const TWynikDostawy& wynik);
@@ -88,8 +88,8 @@ private:
 
 // "Wyniki 2026-12-13 14-35-07 Temat [0123456789abcdef].csv": the date and
 // time of the run, as much of the subject as a file name can safely hold
-// (Windows-1250 like the subject; the file on disk is named by its UTF-8
-// form) and the mailing's fingerprint, by which a later run finds it.
+// (taken from its Windows-1250 form, as always, and given in UTF-8) and the
+// mailing's fingerprint, by which a later run finds it.
 std::string NazwaPlikuWynikow(const std::string& temat, std::time_t kiedy, const std::string& odcisk);
 
 // One CSV field (RFC 4180 2.6, 2.7): quoted when it holds a comma, a quote

@@ -1,5 +1,7 @@
 #include "core/results/StanWznowienia.h"
 
+#include "core/files/KodowanieZnakow.h"
+
 #include "core/results/PlikWynikow.h"
 
 #include <algorithm>
@@ -82,14 +84,17 @@ bool TStanWznowienia::Zakonczona(std::size_t nr) const
 std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, const std::string& tresc,
                           const TDolaczData& dolacz, const std::string& nazwaPliku, const std::string& lista)
 {
+    // The texts count in their Windows-1250 form ("?" for what it lacks):
+    // that is how the program held them when older results files were
+    // named, and a resume must still find those.
     TSkrot s;
-    s.Dodaj(nadawca);
-    s.Dodaj(temat);
-    s.Dodaj(tresc);
-    s.Dodaj(dolacz.DolaczajZalacznik ? dolacz.Sciezka : std::string());
+    s.Dodaj(Utf8NaWindows1250(nadawca));
+    s.Dodaj(Utf8NaWindows1250(temat));
+    s.Dodaj(Utf8NaWindows1250(tresc));
+    s.Dodaj(dolacz.DolaczajZalacznik ? Utf8NaWindows1250(dolacz.Sciezka) : std::string());
     if (dolacz.DolaczajZalacznik)
         s.Dodaj(WczytajPlik(SciezkaPliku(dolacz.Sciezka)).value_or(std::string()));
-    s.Dodaj(nazwaPliku);
+    s.Dodaj(Utf8NaWindows1250(nazwaPliku));
     s.Dodaj(lista);
     return s.Hex();
 }

@@ -42,7 +42,8 @@ struct TStanWznowienia {
     bool Zakonczona(std::size_t nr) const;
 };
 
-// 16 hexadecimal digits.
+// 16 hexadecimal digits. The texts are UTF-8; the digits are those the
+// program gave the same mailing when it held its text in Windows-1250.
 std::string OdciskWysylki(const std::string& nadawca, const std::string& temat, const std::string& tresc,
                           const TDolaczData& dolacz, const std::string& nazwaPliku, const std::string& lista);
 

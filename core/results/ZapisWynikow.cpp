@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/Komunikaty.h"
-#include "core/files/Utf8.h"
 
 void TZapisWynikow::Kontynuuj(const std::filesystem::path& istniejacy)
 {
@@ -15,7 +14,7 @@ bool TZapisWynikow::Otworz()
 {
     if (sciezka.empty()) {
         nazwa = NazwaPlikuWynikow(temat, zegar.Kalendarz(), odcisk);
-        sciezka = katalog / W1250NaUtf8(nazwa);
+        sciezka = katalog / nazwa;
         std::error_code e;
         nowy = !std::filesystem::exists(sciezka, e);
     }

@@ -57,7 +57,7 @@ public:
     bool Otwarty() const { return plik.Otwarty(); }
     // Empty while the file has not been named.
     const std::filesystem::path& Sciezka() const { return sciezka; }
-    // The file's name as the status shows it (Windows-1250).
+    // The file's name as the status shows it.
     const std::string& Nazwa() const { return nazwa; }
 
 private:

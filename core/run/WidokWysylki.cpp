@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "core/files/KodowanieZnakow.h"
 
 std::string PrzedrostekCzasu(const std::string& czasDlugi)
 {
@@ -34,14 +33,4 @@ std::string DomyslnaDataDluga()
 std::string DomyslnyCzasDlugi()
 {
     return FormatujTeraz("%H:%M:%S");
-}
-
-std::string TWidokWysylki::TematUtf8() const
-{
-    return Windows1250NaUtf8(Temat());
-}
-
-std::string TWidokWysylki::TrescUtf8() const
-{
-    return Windows1250NaUtf8(Tresc());
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What the mailing run needs of the window that started it. The Qt main
 // window and the command-line front end both implement it; tests use a
-// recorder. Every text crossing this interface is Windows-1250 bytes, but
-// for the two UTF-8 getters.
+// recorder. Every text crossing this interface is UTF-8.
 
 #include <cstddef>
 #include <string>
@@ -31,11 +30,6 @@ public:
     // after the last one only when the user typed it).
     virtual std::string Temat() const = 0;
     virtual std::string Tresc() const = 0;
-    // The same two texts as UTF-8, for a message sent in UTF-8: a window
-    // that holds characters Windows-1250 lacks hands them over here. By
-    // default the Windows-1250 texts converted.
-    virtual std::string TematUtf8() const;
-    virtual std::string TrescUtf8() const;
 
     // A modal message box with the error icon and a single OK button, owned
     // by the window. The run passes KomunikatBledu as the caption; the text
@@ -78,7 +72,7 @@ public:
         (void)kiedy;
         return TWznowienie::Anuluj;
     }
-    // The lines (Windows-1250, "N  (line)") that earlier run left in doubt:
+    // The lines ("N  (line)") that earlier run left in doubt:
     // the server may have their message. True sends to them again.
     virtual bool ZapytajONiepewnych(const std::vector<std::string>& linie)
     {
@@ -100,7 +94,7 @@ public:
 };
 
 // Caption of every check message ("Błąd").
-inline constexpr const char* KomunikatBledu = "B\xB3\xB9" "d";
+inline constexpr const char* KomunikatBledu = "Błąd";
 
 // "[" + time + "] ", the prefix of a time-stamped status line, so that every
 // front end stamps its lines alike.

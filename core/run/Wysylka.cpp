@@ -143,11 +143,11 @@ std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::
     try {
         if (osobiste)
             osobiste->UstawTekst(list, i);
-        UstawOdbiorcow(list, linia);
+        UstawOdbiorcow(list, linia, konfig.Kodowanie);
     } catch (const EIdEmailParseError& e) {
         // No valid list of addresses: never sent to part of it, or to a
         // guess; the line says why.
-        const std::string powod = Utf8NaWindows1250(e.what());
+        const std::string powod = std::string(e.what());
         if (pomijaj)
             return TWynikDostawy{TLos::Pominieto, 0, powod, false};
         return TWynikDostawy{TLos::Odrzucono, 0, Komunikat::Blad + powod, false};
@@ -323,8 +323,7 @@ TWynikWysylki TWysylka::Wyslij()
     widok.WyczyscStatus();
 
     temat = start.Glowna.Temat;
-    const TTekstyUtf8 utf8{widok.TematUtf8(), widok.TrescUtf8()};
-    PrzygotujWiadomosc(list, start.Konfig, start.Glowna, dolacz, start.Tresc, &utf8);
+    PrzygotujWiadomosc(list, start.Konfig, start.Glowna, dolacz, start.Tresc);
     if (start.Konfig.DolaczajSygnature
         && !MaMiejsceNaSygnature(start.Tresc, TypMime(IndeksLubPierwszy(start.Konfig.TypZawartosci, LiczbaTypowZawartosci))))
         status(Komunikat::SygnaturaBezMiejsca);

@@ -12,12 +12,30 @@
 #include "core/files/Linie.h"
 #include "core/settings/PrzeniesienieUstawien.h"
 #include "core/files/PlikTekstowy.h"
+#include "core/files/Utf8.h"
 #include "core/files/ZapisPliku.h"
 
 namespace {
 
-// The profile functions read into a 2048-byte buffer with its terminating zero.
+// The profile functions read into a 2048-byte buffer with its terminating
+// zero: 2047 characters, which the program's Windows-1250 years held in as
+// many bytes.
 constexpr std::size_t NajdluzszaWartosc = 2047;
+
+// The value cut after its first NajdluzszaWartosc characters (never inside
+// one).
+void UtnijWartosc(std::string& wartosc)
+{
+    std::size_t znaki = 0;
+    for (std::size_t i = 0; i < wartosc.size(); ++i) {
+        if ((static_cast<unsigned char>(wartosc[i]) & 0xC0) == 0x80)
+            continue;   // continues a character
+        if (znaki++ == NajdluzszaWartosc) {
+            wartosc.resize(i);
+            return;
+        }
+    }
+}
 
 bool Blank(char c)
 {
@@ -112,15 +130,19 @@ TMiejsce Znajdz(const std::vector<std::string>& linie, const std::string& sekcja
     return m;
 }
 
-// The file's lines. Some editors start a UTF-8 file with a byte-order mark,
-// which would otherwise glue itself to the first section's name and hide
-// that section. A zero byte has no place in a value (it would reach the
-// message, where RFC 5322 forbids it) and is dropped.
+// The file's lines as the program's text. Some editors start a UTF-8 file
+// with a byte-order mark, which would otherwise glue itself to the first
+// section's name and hide that section. A zero byte has no place in a value
+// (it would reach the message, where RFC 5322 forbids it) and is dropped.
+// A file that is valid UTF-8 is read as UTF-8 (the program writes it so, and
+// so do editors); any other is one written before, in Windows-1250.
 std::vector<std::string> LinieIni(std::string bajty)
 {
     if (bajty.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bajty.erase(0, 3);
     bajty.erase(std::remove(bajty.begin(), bajty.end(), '\0'), bajty.end());
+    if (!PoprawneUtf8(bajty))
+        bajty = W1250NaUtf8(bajty);
     return PodzielNaLinie(bajty, false);
 }
 
@@ -205,8 +227,7 @@ std::string TOdczytIni::ReadString(const std::string& sekcja, const std::string&
     TMiejsce m = Znajdz(linie, sekcja, klucz);
     if (m.klucz != std::string::npos)
         wynik = OdczytajWartosc(linie[m.klucz]);
-    if (wynik.size() > NajdluzszaWartosc)
-        wynik.resize(NajdluzszaWartosc);
+    UtnijWartosc(wynik);
     return wynik;
 }
 

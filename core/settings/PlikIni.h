@@ -1,8 +1,16 @@
 #pragma once
 // An INI file read and written the way profile files always were: every read
 // goes to the file, every write changes the file at once. Section and key
-// names match without regard to case; values are single lines of
-// Windows-1250 bytes; the file has CR LF line ends.
+// names match without regard to case; values are single lines of the
+// program's text (UTF-8); the file has CR LF line ends.
+//
+// The file is read in its own encoding: valid UTF-8 as UTF-8 (a byte-order
+// mark in front is dropped), anything else as Windows-1250, the encoding of
+// every file the program wrote before it held its text in UTF-8. Every
+// write replaces the whole file in UTF-8, so an older file's values come
+// along converted and no character typed is lost. An older program that
+// reads such a file sees its Polish letters wrongly, the settings
+// themselves (keys, numbers, ASCII values) rightly.
 //
 // Each write replaces the whole file atomically and leaves it readable and
 // writable by its owner only (0600): it holds the scrambled SMTP password.
@@ -46,7 +54,7 @@ public:
 
     const std::filesystem::path& FileName() const { return sciezka; }
 
-    // The stored value cut to 2047 bytes, or the default when the file, the
+    // The stored value cut to 2047 characters, or the default when the file, the
     // section or the key is missing.
     std::string ReadString(const std::string& sekcja, const std::string& klucz,
                            const std::string& domyslna) const;

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/KodowanieZnakow.h"
+#include "core/files/PlikTekstowy.h"
+#include "core/files/Utf8.h"
 #include "core/settings/Instalacja.h"
 #include "core/settings/PlikIni.h"
 
@@ -141,6 +144,24 @@ std::string OdkodujSygnature(const std::string& wartosc)
     return wynik;
 }
 
+namespace {
+
+// The scrambled password holds bytes, not text: Windows-1250 as always when
+// that code page has every character of it (so older files and programs
+// keep agreeing), else UTF-8.
+std::string HasloDoPliku(const std::string& haslo)
+{
+    const std::string w1250 = Utf8NaWindows1250(haslo);
+    return W1250NaUtf8(w1250) == haslo ? w1250 : haslo;
+}
+
+std::string HasloZPliku(const std::string& bajty)
+{
+    return PoprawneUtf8(bajty) ? bajty : W1250NaUtf8(bajty);
+}
+
+} // namespace
+
 TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
 {
     const TOdczytIni ini = Plik(katalog).Odczyt();
@@ -149,7 +170,7 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.OdAdres = ini.ReadString("Pola", "OdAdres", "");
     d.Serwer = ini.ReadString("Pola", "Serwer", "");
     d.Uzytkownik = ini.ReadString("Pola", "Uzytkownik", "");
-    d.Haslo = OdkodujHaslo(FrazaKlucza(), ini.ReadString("Pola", "Haslo", ""));
+    d.Haslo = HasloZPliku(OdkodujHaslo(FrazaKlucza(), ini.ReadString("Pola", "Haslo", "")));
     d.Logowanie = ini.ReadBool("Pola", "Logowanie", false);
     d.NazwaPliku = ini.ReadString("Pola", "NazwaPliku", "");
     d.Kodowanie = IndeksLubPierwszy(ini.ReadInteger("Pola", "Kodowanie", 0), LiczbaKodowan);
@@ -192,7 +213,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Pola", "OdAdres", d.OdAdres},
         {"Pola", "Serwer", d.Serwer},
         {"Pola", "Uzytkownik", d.Uzytkownik},
-        {"Pola", "Haslo", d.HasloWPortfelu ? std::string() : ZakodujHaslo(FrazaKlucza(), d.Haslo)},
+        {"Pola", "Haslo", d.HasloWPortfelu ? std::string() : ZakodujHaslo(FrazaKlucza(), HasloDoPliku(d.Haslo))},
         {"Pola", "Logowanie", Flaga(d.Logowanie)},
         {"Pola", "NazwaPliku", d.NazwaPliku},
         {"Pola", "Kodowanie", std::to_string(Indeks(d.Kodowanie, LiczbaKodowan))},

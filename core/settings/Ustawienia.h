@@ -4,7 +4,7 @@
 // The settings that survive between runs and their home, Listowiec.ini.
 // Sections: Pola, Ustawienia, Sygnatura, Polaczenie (TKonfigData), Glowna
 // (TGlownaData), Zalacznik (TDolaczData, and TKonfigData's TypZNazwy).
-// Texts are Windows-1250 bytes.
+// Texts are UTF-8 (see PlikIni.h for the file).
 //
 // Every function takes the settings directory (see KatalogUstawien) so that
 // nothing here depends on where the program lies. Loads never fail: a missing

@@ -141,7 +141,7 @@ protected:
     void SprawdzKoniec()
     {
         ASSERT_FALSE(widok.status.empty());
-        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
         EXPECT_TRUE(EdytoryWlaczone(widok));
     }
 
@@ -203,10 +203,10 @@ TEST_F(HostileFilesTest, ZeroByteInTheListIsReportedNotCut)
     EXPECT_EQ(klient.wyslano, 0);
     EXPECT_TRUE(widok.status.empty());
     EXPECT_EQ(widok.zdarzenia,
-              std::vector<std::string>{"blad " + W1250("Błąd") + "|"
-                                       + W1250("Plik zawierający listę adresatów podany w dialogu Konfiguracja "
-                                               "zawiera bajt zerowy, więc nie jest plikiem tekstowym !\n\r"
-                                               "Sprawdź czy podałeś poprawną ścieżkę dostępu.")});
+              std::vector<std::string>{"blad " "Błąd" "|"
+                                       "Plik zawierający listę adresatów podany w dialogu Konfiguracja "
+                                       "zawiera bajt zerowy, więc nie jest plikiem tekstowym !\n\r"
+                                       "Sprawdź czy podałeś poprawną ścieżkę dostępu."});
 }
 
 TEST_F(HostileFilesTest, OneMegabyteLineOfAddressesGivesEveryAddress)
@@ -365,7 +365,7 @@ TEST_F(HostileFilesTest, AttachmentThatVanishesOrShrinksBeforeASend)
                                         "Odbiorca nr 2  (b@example.com)");
         ASSERT_NE(odbiorca, widok.status.end());
         ASSERT_NE(odbiorca + 1, widok.status.end());
-        EXPECT_EQ(*(odbiorca + 1), W1250(p.ostatniWynik));
+        EXPECT_EQ(*(odbiorca + 1), p.ostatniWynik);
         const auto wiadomosci = serwer.Messages(p.zapisane, 3000);
         ASSERT_EQ(wiadomosci.size(), p.zapisane);
         if (p.zapisane == 2) {  // the ten bytes left, "zzzzzzzzzz" in base64

@@ -140,8 +140,8 @@ TEST_F(JednaWysylkaTest, NoSendWithoutARecord)
     EXPECT_EQ(wynik.Jak, TZakonczenie::Blad);
     EXPECT_EQ(serwer.polaczen, 0);
     EXPECT_TRUE(serwer.dostarczone.empty());
-    EXPECT_EQ(widok.status, (std::vector<std::string>{W1250("Nie udało się zapisać pliku z wynikami: ") + nazwa,
-                                                      W1250("Nie można zapisać pliku wyników ") + nazwa +
+    EXPECT_EQ(widok.status, (std::vector<std::string>{"Nie udało się zapisać pliku z wynikami: " + nazwa,
+                                                      "Nie można zapisać pliku wyników " + nazwa +
                                                           ": Is a directory"}));
 }
 
@@ -167,11 +167,11 @@ TEST_F(JednaWysylkaTest, ARowThatCannotBeWrittenStopsTheRun)
     // The message in flight went; nothing after it did.
     EXPECT_EQ(serwer.dostarczone.size(), 2u);
     const auto linia = std::find_if(widok.status.begin(), widok.status.end(), [](const std::string& l) {
-        return l.rfind(W1250("Nie można zapisać pliku wyników "), 0) == 0;
+        return l.rfind("Nie można zapisać pliku wyników ", 0) == 0;
     });
     ASSERT_NE(linia, widok.status.end());
     EXPECT_NE(linia->find("File too large"), std::string::npos) << *linia;
-    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
 }
 
 TEST_F(JednaWysylkaTest, ABrokenRowIsNamedAndItsLineIsInDoubt)
@@ -182,8 +182,8 @@ TEST_F(JednaWysylkaTest, ABrokenRowIsNamedAndItsLineIsInDoubt)
                                               "2,o2@x.pl,wys\xC5\x82" "a\"no,250,ok,2023-11-14T22:13:21\r\n";
     Uruchom();
     EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
-                        W1250("Nie odczytano wierszy pliku wyników (numery wierszy pliku): 3; ich adresatów "
-                              "uznano za niepewnych")),
+                        "Nie odczytano wierszy pliku wyników (numery wierszy pliku): 3; ich adresatów "
+                        "uznano za niepewnych"),
               widok.status.end());
     EXPECT_EQ(widok.Tylko({"niepewni"}), std::vector<std::string>{"niepewni [2  (o2@x.pl)]"});
     // Not sent again unasked: only the line never reached.

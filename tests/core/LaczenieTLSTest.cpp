@@ -161,7 +161,7 @@ TEST_F(LaczenieTLSTest, CertificateCasesOverImplicitTls)
                 linia = "Odcisk SHA-256 certyfikatu: {odcisk}";
             if (auto at = linia.find("{odcisk}"); at != std::string::npos)
                 linia.replace(at, 8, odcisk);
-            oczekiwane.push_back(W1250(linia));
+            oczekiwane.push_back(linia);
         }
         PorownajLinie(oczekiwane, widok.status);
         klient.CloseLink();
@@ -195,7 +195,7 @@ TEST_F(LaczenieTLSTest, StartTlsCertificateRefusedBeforeAnythingElse)
     AiosmtpdServer serwer({}, Opcje("starttls", "expired"));
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
     EXPECT_EQ(Polacz("localhost", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
-    EXPECT_EQ(widok.status.at(3), W1250("Certyfikat serwera odrzucony: certyfikat wygasł"));
+    EXPECT_EQ(widok.status.at(3), "Certyfikat serwera odrzucony: certyfikat wygasł");
 }
 
 // Scripted servers see every byte: nothing may follow EHLO in clear when
@@ -230,7 +230,7 @@ TEST_F(LaczenieTLSTest, StartTlsRefusalsSendNothingMore)
         EXPECT_EQ(std::count(odebrane.begin(), odebrane.end(), '\n'), p.wyslane == "EHLO" ? 1 : 2) << odebrane;
         EXPECT_EQ(odebrane.substr(odebrane.rfind('\n', odebrane.size() - 2) + 1).substr(0, p.wyslane.size()),
                   p.wyslane);
-        EXPECT_EQ(widok.status.back(), W1250(p.linia));
+        EXPECT_EQ(widok.status.back(), p.linia);
     }
 }
 
@@ -393,7 +393,7 @@ TEST_F(LaczenieTLSTest, SilentServerAfterConnectFailsWithinTheLimit)
     const auto start = Zegar::now();
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::Tls), TWynikLaczenia::BrakPolaczenia);
     EXPECT_LT(Sekund(start), 5.0);
-    EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): serwer nie przyjął połączenia"));
+    EXPECT_EQ(widok.status.back(), "Przekroczono limit czasu (1 s): serwer nie przyjął połączenia");
 }
 
 // A server silent after STARTTLS: the line names that command, not EHLO.
@@ -403,7 +403,7 @@ TEST_F(LaczenieTLSTest, SilenceAfterStartTlsIsNamedAsSuch)
     ScriptedServer serwer({"S: 220 hi", "C: EHLO *", "S: 250-hi", "S: 250 STARTTLS", "C: STARTTLS", "C: never"});
     konfig.LimitCzasu = 1;
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
-    EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): brak odpowiedzi na STARTTLS"));
+    EXPECT_EQ(widok.status.back(), "Przekroczono limit czasu (1 s): brak odpowiedzi na STARTTLS");
 }
 
 } // namespace

@@ -78,8 +78,8 @@ protected:
         konfig.OdAdres = "jan@example.com";
         konfig.Kodowanie = 1;
         konfig.DolaczajSygnature = true;
-        konfig.Sygnatura = W1250("--\r\nPozdrawiam, {{imię}}");
-        glowna.Temat = W1250("Dla {{Imię}}: {{uwagi}}");
+        konfig.Sygnatura = "--\r\nPozdrawiam, {{imię}}";
+        glowna.Temat = "Dla {{Imię}}: {{uwagi}}";
     }
     void TearDown() override { UstawZrodloAdresuLokalnego({}); }
 
@@ -95,7 +95,7 @@ const std::string Tabela = "Imię;Nazwisko;email;uwagi\r\n"
 
 TEST_F(ListyBezWysylkiTest, DryRunFilesAreWhatTheClientSends)
 {
-    const std::string tresc = W1250("Szanowna Pani {{imie}} {{nazwisko}},\r\n.linia z kropką\r\n{{Nazwisko}}");
+    const std::string tresc = "Szanowna Pani {{imie}} {{nazwisko}},\r\n.linia z kropką\r\n{{Nazwisko}}";
     TListyBezWysylki listy(konfig, glowna, dolacz, tresc, Tabela);
     ASSERT_TRUE(listy.Listy().Osobiste());
     ASSERT_TRUE(listy.Listy().Sprawdz().empty());
@@ -165,7 +165,7 @@ TEST_F(ListyBezWysylkiTest, WithoutFieldsTheOneMessageOfEveryRun)
 
     TIdMessage dzis;
     PrzygotujWiadomosc(dzis, konfig, glowna, dolacz, "Tekst {{");
-    UstawOdbiorcow(dzis, "\"B\" <b@example.com>");
+    UstawOdbiorcow(dzis, "\"B\" <b@example.com>", konfig.Kodowanie);
     EXPECT_EQ(BezDaty(Plik(katalog.Sciezka() / "0004.eml")), BezDaty(TekstListu(dzis, "Listowiec")));
 }
 

@@ -114,7 +114,7 @@ TEST_P(LogowanieTest, SignsInAsTheSettingsSay)
     EXPECT_EQ(wynik, p.zalogowano ? TWynikLaczenia::Gotowe : TWynikLaczenia::Przerwane);
     std::vector<std::string> linie = Status({"Trwa łączenie...", "Połączenie nawiązane poprawnie"});
     for (const std::string& l : p.linie)
-        linie.push_back(W1250(l));
+        linie.push_back(l);
     EXPECT_EQ(widok.status, linie);
     EXPECT_TRUE(serwer.WaitFinished());
     EXPECT_EQ(serwer.Mismatches(), std::vector<std::string>{});
@@ -197,7 +197,7 @@ TEST(LogowanieCzas, SilenceAfterAuthIsNamedAsSuch)
                   TWynikLaczenia::Przerwane);
         klient.CloseLink();
         ASSERT_FALSE(widok.status.empty());
-        EXPECT_EQ(widok.status.back(), W1250("Przekroczono limit czasu (1 s): brak odpowiedzi podczas logowania (AUTH)"));
+        EXPECT_EQ(widok.status.back(), "Przekroczono limit czasu (1 s): brak odpowiedzi podczas logowania (AUTH)");
     }
 }
 

@@ -73,9 +73,9 @@ protected:
         konfig.Archiwum = false;
         konfig.Kodowanie = 1;
         konfig.DolaczajSygnature = true;
-        konfig.Sygnatura = W1250("-- \r\nDo {{imię}}");
-        widok.temat = W1250("Dla {{Imię}} {{nazwisko}}: {{uwagi}}");
-        widok.tresc = W1250("Szanowna Pani {{imie}},\r\n{{adres pocztowy}}\r\n{{Nazwisko}}\r\n");
+        konfig.Sygnatura = "-- \r\nDo {{imię}}";
+        widok.temat = "Dla {{Imię}} {{nazwisko}}: {{uwagi}}";
+        widok.tresc = "Szanowna Pani {{imie}},\r\n{{adres pocztowy}}\r\n{{Nazwisko}}\r\n";
         UstawPoczteProgramu(smtp);
     }
     void Lista(const std::string& bajty) { std::ofstream(katalog / "lista.csv", std::ios::binary | std::ios::trunc) << bajty; }
@@ -118,7 +118,7 @@ TEST_F(OsobisteE2ETest, EachRecipientGetsTheirOwnValues)
         widok.zdarzenia.clear();
         Uruchom(serwer.Port());
         EXPECT_EQ(widok.Tylko({"blad"}), std::vector<std::string>{});
-        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
         EXPECT_EQ(widok.status[2], Odbiorca(1, "lucja@example.com"));
 
         const std::vector<StoredMessage> odebrane = serwer.Messages(3);
@@ -186,13 +186,13 @@ TEST_F(OsobisteE2ETest, CheckStopsTheMailingBeforeAnythingIsSent)
     AiosmtpdServer serwer;
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
     Lista(TabelaUtf8 + "Adam,,adam@example.com,,\r\n");
-    widok.tresc = W1250("{{telefon}} {{nazwisko}}");
+    widok.tresc = "{{telefon}} {{nazwisko}}";
     Uruchom(serwer.Port());
     EXPECT_EQ(widok.Tylko({"blad"}),
-              std::vector<std::string>{"blad " + W1250("Błąd|Pola wiadomości nie dają się wypełnić:\n\r"
-                                                      "Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny\n\r"
-                                                      "Linia 8: puste pole „Nazwisko”\n\r"
-                                                      "Linia 8: puste pole „Uwagi”")});
+              std::vector<std::string>{"blad Błąd|Pola wiadomości nie dają się wypełnić:\n\r"
+                                       "Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny\n\r"
+                                       "Linia 8: puste pole „Nazwisko”\n\r"
+                                       "Linia 8: puste pole „Uwagi”"});
     EXPECT_TRUE(widok.status.empty()) << "no connection was even tried";
     EXPECT_TRUE(serwer.Messages().empty());
 }
@@ -201,9 +201,9 @@ TEST_F(OsobisteE2ETest, WithoutFieldsTheMessageOfEveryRun)
 {
     AiosmtpdServer serwer;
     ASSERT_TRUE(serwer.Start()) << serwer.Error();
-    konfig.Sygnatura = W1250("-- \r\nNadawca {bez pól}");
-    widok.temat = W1250("Zebranie {w środę}");
-    widok.tresc = W1250("Dzień dobry,\r\n.kropka {{ }}\r\n");
+    konfig.Sygnatura = "-- \r\nNadawca {bez pól}";
+    widok.temat = "Zebranie {w środę}";
+    widok.tresc = "Dzień dobry,\r\n.kropka {{ }}\r\n";
     konfig.NazwaPliku = (katalog / "lista.txt").string();
     std::ofstream(katalog / "lista.txt", std::ios::binary) << "a@example.com\r\nJan <b@example.com>\r\n";
     Uruchom(serwer.Port());
@@ -214,9 +214,9 @@ TEST_F(OsobisteE2ETest, WithoutFieldsTheMessageOfEveryRun)
     glowna.Temat = widok.temat;
     TIdMessage dzis;
     PrzygotujWiadomosc(dzis, konfig, glowna, dolacz, widok.tresc);
-    UstawOdbiorcow(dzis, "a@example.com");
+    UstawOdbiorcow(dzis, "a@example.com", konfig.Kodowanie);
     EXPECT_EQ(BezDaty(odebrane[0].data), BezDaty(TekstListu(dzis, "Listowiec")));
-    UstawOdbiorcow(dzis, "Jan <b@example.com>");
+    UstawOdbiorcow(dzis, "Jan <b@example.com>", konfig.Kodowanie);
     EXPECT_EQ(BezDaty(odebrane[1].data), BezDaty(TekstListu(dzis, "Listowiec")));
 }
 

@@ -25,24 +25,24 @@ TEST(PlikTekstowyTest, TextIsUtf8OnlyWhenItIsValidUtf8)
     struct Przypadek {
         const char* nazwa;
         std::string bajty;
-        std::string tekst;                        // Windows-1250
+        std::string tekst;                        // the program's (UTF-8)
         bool utf8;
-        std::vector<std::string> niereprezentowalne;
     };
     const std::vector<Przypadek> przypadki = {
-        {"ASCII", "a@example.com\r\n", "a@example.com\r\n", false, {}},
-        {"Windows-1250", W1250("Łucja Żak\r\n"), W1250("Łucja Żak\r\n"), false, {}},
-        {"UTF-8", "Łucja Żak – „cytat” €\n", W1250("Łucja Żak – „cytat” €\n"), true, {}},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFŁucja", W1250("Łucja"), true, {}},
-        {"ASCII with a byte-order mark", "\xEF\xBB\xBF[Pola]", "[Pola]", true, {}},
-        {"byte-order mark alone", "\xEF\xBB\xBF", "", true, {}},
-        {"characters Windows-1250 lacks, each listed once", "☺ ok ☺ 日\r\n", "? ok ? ?\r\n", true, {"☺", "日"}},
-        {"four-byte character", "a\xF0\x9F\x98\x80z", "a?z", true, {"\xF0\x9F\x98\x80"}},
-        {"overlong form is no UTF-8", "\xC0\xAF", "\xC0\xAF", false, {}},
-        {"surrogate is no UTF-8", "\xED\xA0\x80", "\xED\xA0\x80", false, {}},
-        {"above U+10FFFF is no UTF-8", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80", false, {}},
-        {"cut sequence is no UTF-8", "\xC5", "\xC5", false, {}},
-        {"mark before Windows-1250 is dropped", "\xEF\xBB\xBF" "\xA3" "ucja", "\xA3ucja", false, {}},
+        {"ASCII", "a@example.com\r\n", "a@example.com\r\n", false},
+        {"Windows-1250", W1250("Łucja Żak – „cytat” €\r\n"), "Łucja Żak – „cytat” €\r\n", false},
+        {"UTF-8", "Łucja Żak – „cytat” €\n", "Łucja Żak – „cytat” €\n", true},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFŁucja", "Łucja", true},
+        {"ASCII with a byte-order mark", "\xEF\xBB\xBF[Pola]", "[Pola]", true},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "", true},
+        {"characters Windows-1250 lacks stay", "☺ ok ☺ 日\r\n", "☺ ok ☺ 日\r\n", true},
+        {"four-byte character", "a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80z", true},
+        {"overlong form is no UTF-8", "\xC0\xAF", "ŔŻ", false},
+        {"surrogate is no UTF-8", "\xED\xA0\x80", "í\xC2\xA0€", false},
+        {"above U+10FFFF is no UTF-8", "\xF4\x90\x80\x80", "ô\xEF\xBF\xBD€€", false},
+        {"cut sequence is no UTF-8", "\xC5", "Ĺ", false},
+        {"unassigned Windows-1250 bytes", "\x81\x98", "\xEF\xBF\xBD\xEF\xBF\xBD", false},
+        {"mark before Windows-1250 is dropped", "\xEF\xBB\xBF" "\xA3" "ucja", "Łucja", false},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -50,7 +50,6 @@ TEST(PlikTekstowyTest, TextIsUtf8OnlyWhenItIsValidUtf8)
         EXPECT_FALSE(t.Powod);
         EXPECT_EQ(t.Tekst, p.tekst);
         EXPECT_EQ(t.Utf8, p.utf8);
-        EXPECT_EQ(t.Niereprezentowalne, p.niereprezentowalne);
     }
     for (const std::string& zZerem : {"a\0b"s, "\0"s, "\xEF\xBB\xBF\0"s, "Łucja\0"s}) {
         const TTekstPliku t = TekstZBajtow(zZerem);
@@ -118,9 +117,9 @@ TEST(PlikTekstowyTest, DescriptorIsReadUpToItsLimit)
 
 TEST(PlikTekstowyTest, ReasonsInPolish)
 {
-    EXPECT_EQ(OpisPowodu(TPowodOdmowy::NieZwyklyPlik, 0), W1250("to nie jest zwykły plik"));
+    EXPECT_EQ(OpisPowodu(TPowodOdmowy::NieZwyklyPlik, 0), "to nie jest zwykły plik");
     EXPECT_EQ(OpisPowodu(TPowodOdmowy::BajtZerowy, 0),
-              W1250("plik zawiera bajt zerowy, więc nie jest plikiem tekstowym"));
+              "plik zawiera bajt zerowy, więc nie jest plikiem tekstowym");
     EXPECT_EQ(OpisPowodu(TPowodOdmowy::ZaDuzy, 16u << 20), "rozmiar przekracza 16 MB");
     EXPECT_EQ(OpisPowodu(TPowodOdmowy::ZaDuzy, 102400), "rozmiar przekracza 100 KB");
     EXPECT_EQ(OpisPowodu(TPowodOdmowy::ZaDuzy, 1000), "rozmiar przekracza 1000 B");

@@ -125,4 +125,17 @@ TEST(PlikWynikow, ABrokenRowCostsOnlyItsOwnLine)
     }
 }
 
+TEST(PlikWynikow, AMailingKeepsTheFingerprintItHadWhenTheProgramHeldWindows1250)
+{
+    // The digits the program gave this mailing before its text was UTF-8
+    // (the subject's "✓" was "?" then and is "?" to the fingerprint now):
+    // a resume still finds the results files named by them.
+    TDolaczData dolacz;
+    dolacz.DolaczajZalacznik = true;
+    dolacz.Sciezka = "/nonexistent/załącznik.txt";
+    EXPECT_EQ(OdciskWysylki("biuro@example.com", "Zebranie w środę – „pilne” ✓", "Dzień dobry,\r\nŁucja Żak\r\n",
+                            dolacz, "/tmp/adresaci-łódź.txt", "a@example.com\r\n"),
+              "cb885ecdc1e3fd20");
+}
+
 } // namespace

@@ -61,10 +61,10 @@ TEST(PolaTest, CheckFindsUnknownFieldsAndEmptyValuesWithTheirLines)
     const std::vector<TBladPola> bledy = SprawdzPola({&temat, &tresc}, o);
     const std::vector<std::string> opis = OpiszBledyPol(bledy);
     EXPECT_EQ(opis, (std::vector<std::string>{
-                        "Nieznane pole {{telefon}}: plik odbiorc\xF3w nie ma takiej kolumny",
-                        "Linia 4: puste pole \x84nazwisko\x94",
-                        "Linia 5: brak adresu w kolumnie \x84" "email\x94",
-                        "Linia 5: puste pole \x84imie\x94"}));
+                        "Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny",
+                        "Linia 4: puste pole „nazwisko”",
+                        "Linia 5: brak adresu w kolumnie „email”",
+                        "Linia 5: puste pole „imie”"}));
     EXPECT_EQ(OpiszBledyPol(bledy, 2).back(), "... i jeszcze 2");
 
     TSzablon dobry("{{imie}}");

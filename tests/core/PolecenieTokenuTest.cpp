@@ -53,11 +53,11 @@ TEST(PolecenieTokenu, EndsWithinTheLimitAndLeavesNothingRunning)
         bool potomek;        // the script left a process whose pid is in the file
     } przypadki[] = {
         {"closes its streams and goes on", "exec >&- 2>&-; sleep 30", 1000, false,
-         "polecenie nie sko\xF1" "czy\xB3o si\xEA w 1 s", false},
+         "polecenie nie skończyło się w 1 s", false},
         {"prints the token and leaves a process holding the streams", zapiszPid + "echo tok-1", 10000, true,
          "tok-1", true},
         {"runs past the limit with a process of its own", zapiszPid + "sleep 30", 1000, false,
-         "polecenie nie sko\xF1" "czy\xB3o si\xEA w 1 s", true},
+         "polecenie nie skończyło się w 1 s", true},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);

@@ -130,7 +130,7 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     k.OdNazwa = " Jan \"Kowalski\" ";
     k.OdAdres = "jan@example.com";
     k.Serwer = "\"quoted\"";
-    k.Uzytkownik = "\xA3ukasz";   // Łukasz
+    k.Uzytkownik = "Łukasz ✓";
     k.Haslo = "p@ss = word;";
     k.Logowanie = true;
     k.NazwaPliku = "/tmp/lista.txt";
@@ -143,7 +143,7 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     k.Sygnatura = "--\r\nJan";
     k.TypZNazwy = true;
     ZapiszKonfiguracje(katalog, k);
-    TGlownaData g{true, false, "Temat = \x9C" "wi\xEAta"};
+    TGlownaData g{true, false, "Temat = święta 🎄"};
     ZapiszGlowna(katalog, g);
     TDolaczData d{"/tmp/a b.txt", true};
     ZapiszZalacznik(katalog, d);
@@ -195,10 +195,66 @@ TEST_F(UstawieniaTest, HandEditedFileMatchesWithoutCaseAndKeepsOtherLines)
 
 TEST_F(UstawieniaTest, LongValueIsCut)
 {
-    TGlownaData g;
-    g.Temat = std::string(3000, 'x');
-    ZapiszGlowna(katalog, g);
-    EXPECT_EQ(WczytajGlowna(katalog).Temat, std::string(2047, 'x'));
+    // 2047 characters, as the Windows-1250 file held them; never half of one.
+    for (const std::string& znak : {"x", "ż", "🙂"}) {
+        TGlownaData g;
+        for (int i = 0; i < 3000; ++i)
+            g.Temat += znak;
+        ZapiszGlowna(katalog, g);
+        EXPECT_EQ(WczytajGlowna(katalog).Temat, g.Temat.substr(0, 2047 * std::string(znak).size())) << znak;
+    }
+}
+
+TEST_F(UstawieniaTest, FileIsReadInItsOwnEncodingAndWrittenInUtf8)
+{
+    // An older file is Windows-1250; one written by hand (or by this
+    // program) is UTF-8. Either reads as the same text.
+    struct Przypadek { const char* nazwa; std::string plik; };
+    const std::string ini = "[Pola]\r\nOdNazwa=Łucja Żak\r\nUzytkownik=łukasz\r\n[Glowna]\r\nTemat=Zażółć „gęślą”\r\n";
+    const Przypadek przypadki[] = {
+        {"Windows-1250", "[Pola]\r\nOdNazwa=\xA3ucja \xAF" "ak\r\nUzytkownik=\xB3ukasz\r\n"
+                         "[Glowna]\r\nTemat=Za\xBF\xF3\xB3\xE6 \x84g\xEA\x9Cl\xB9\x94\r\n"},
+        {"UTF-8", ini},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + ini},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Zapisz(p.plik);
+        TKonfigData k = WczytajKonfiguracje(katalog);
+        EXPECT_EQ(k.OdNazwa, "Łucja Żak");
+        EXPECT_EQ(k.Uzytkownik, "łukasz");
+        TGlownaData g = WczytajGlowna(katalog);
+        EXPECT_EQ(g.Temat, "Zażółć „gęślą”");
+
+        // A save writes the whole file in UTF-8: the older values come along
+        // and a character Windows-1250 lacks survives.
+        g.Temat += " ✓ 🙂";
+        ZapiszGlowna(katalog, g);
+        EXPECT_NE(Odczytaj().find("OdNazwa=Łucja Żak\r\n"), std::string::npos) << Odczytaj();
+        EXPECT_NE(Odczytaj().find("Temat=Zażółć „gęślą” ✓ 🙂\r\n"), std::string::npos) << Odczytaj();
+        EXPECT_EQ(WczytajKonfiguracje(katalog).OdNazwa, "Łucja Żak");
+        EXPECT_EQ(WczytajGlowna(katalog).Temat, g.Temat);
+    }
+}
+
+TEST_F(UstawieniaTest, PasswordKeepsItsBytesInTheFile)
+{
+    // Windows-1250 as always when it has every character, so that older
+    // files and programs agree; UTF-8 only beyond it.
+    struct Przypadek { std::string haslo, bajty; };
+    const Przypadek przypadki[] = {
+        {"zażółć", "za\xBF\xF3\xB3\xE6"},
+        {"klucz✓", "klucz✓"},
+        {"ascii", "ascii"},
+    };
+    for (const Przypadek& p : przypadki) {
+        TKonfigData k;
+        k.Haslo = p.haslo;
+        ZapiszKonfiguracje(katalog, k);
+        EXPECT_NE(Odczytaj().find("Haslo=" + ZakodujHaslo(FrazaKlucza(), p.bajty) + "\r\n"), std::string::npos)
+            << p.haslo;
+        EXPECT_EQ(WczytajKonfiguracje(katalog).Haslo, p.haslo);
+    }
 }
 
 TEST_F(UstawieniaTest, WritesAreAtomicAndPrivate)

@@ -96,13 +96,12 @@ protected:
     std::string Zbuduj(const TKonfigData& konfig, bool zZalacznikiem, const std::string& tresc)
     {
         TGlownaData glowna;
-        glowna.Temat = W1250(Niesione(Temat, KodowanieWindows1250));
+        glowna.Temat = Temat;
         TDolaczData dolacz;
         dolacz.DolaczajZalacznik = zZalacznikiem;
         dolacz.Sciezka = zalacznik.string();
-        const TTekstyUtf8 utf8{Temat, tresc};
-        PrzygotujWiadomosc(list, konfig, glowna, dolacz, W1250(Niesione(tresc, KodowanieWindows1250)), &utf8);
-        UstawOdbiorcow(list, "Ola <ola@example.com>");
+        PrzygotujWiadomosc(list, konfig, glowna, dolacz, tresc);
+        UstawOdbiorcow(list, "Ola <ola@example.com>", konfig.Kodowanie);
         list.ExtraHeaders.StoreValue("X-Mailer", "Listowiec");
         przewod.Sent.clear();
         klient.TransmitMessage(list);
@@ -113,14 +112,14 @@ protected:
     TKonfigData Konfiguracja(int kodowanie, int typ, bool zSygnatura)
     {
         TKonfigData konfig;
-        konfig.OdNazwa = W1250(Nazwa);
+        konfig.OdNazwa = Nazwa;
         konfig.OdAdres = "biuro@example.com";
         konfig.Serwer = "smtp.example.com";
         konfig.Uzytkownik = "biuro";
         konfig.Kodowanie = kodowanie;
         konfig.TypZawartosci = typ;
         konfig.DolaczajSygnature = zSygnatura;
-        konfig.Sygnatura = W1250(Sygnatura);
+        konfig.Sygnatura = Sygnatura;
         return konfig;
     }
 

@@ -15,6 +15,7 @@
 #include "core/files/Linie.h"
 #include "core/compose/TypZalacznika.h"
 #include "core/compose/Wiadomosc.h"
+#include "core/files/Utf8.h"
 #include "support/KatalogTymczasowy.h"
 #include "message/IdMessage.h"
 
@@ -35,7 +36,7 @@ TEST(ZamienNaIsoTest, CharactersBothCodePagesShareGetTheirIsoByte)
         {"plain ASCII\r\n\t~", "plain ASCII\r\n\t~"},
     };
     for (const auto& p : przypadki)
-        EXPECT_EQ(ZamienNaIso(W1250(p.utf8)), p.iso) << p.utf8;
+        EXPECT_EQ(TekstWKodowaniu(p.utf8, KodowanieIso), p.iso) << p.utf8;
     // Bytes that Windows-1250 leaves undefined, and a zero byte.
     EXPECT_EQ(ZamienNaIso(std::string("\x81x\0\x98", 4)), std::string("?x\0?", 4));
 }
@@ -64,7 +65,7 @@ protected:
         konfig.OdAdres = "jan@example.com";
         konfig.Serwer = "smtp.example.com";
         konfig.Uzytkownik = "jan";
-        glowna.Temat = W1250("Zażółć");
+        glowna.Temat = "Zażółć";
     }
     void TearDown() override { UstawZrodloAdresuLokalnego({}); }
     void Przygotuj(const std::string& tresc) { PrzygotujWiadomosc(list, konfig, glowna, dolacz, tresc); }
@@ -79,7 +80,7 @@ protected:
 TEST_F(PrzygotujWiadomoscTest, FillsTheMessage)
 {
     konfig.DolaczajSygnature = true;
-    konfig.Sygnatura = W1250("Świat");
+    konfig.Sygnatura = "Świat";
     Przygotuj("A\r\n");
 
     // Signature after a CR LF, the whole text converted; the subject is not.
@@ -115,7 +116,7 @@ TEST_F(PrzygotujWiadomoscTest, CharacterSetContentTypeAndPriority)
         {0, 1, false, false, "text/enriched; charset=ISO-8859-2", mpNormal},
         {0, 4, false, false, "text/sgml; charset=ISO-8859-2", mpNormal},
     };
-    const std::string tresc = W1250("żółćęśąźń");
+    const std::string tresc = "żółćęśąźń";
     for (const auto& p : przypadki) {
         konfig.Kodowanie = p.kodowanie;
         konfig.TypZawartosci = p.typ;
@@ -127,7 +128,7 @@ TEST_F(PrzygotujWiadomoscTest, CharacterSetContentTypeAndPriority)
         // ISO-8859-2 converts only ś, ą and ź; US-ASCII every letter to its
         // plain look-alike.
         std::string oczekiwana = p.kodowanie <= 0 ? W1250("żółćę") + "\xB6\xB1\xBC" + W1250("ń")
-                                 : p.kodowanie == 2 ? "zolcesazn" : tresc;
+                                 : p.kodowanie == 2 ? "zolcesazn" : W1250(tresc);
         EXPECT_EQ(list.Body, std::vector<std::string>{oczekiwana}) << p.typTresci;
     }
 }
@@ -248,22 +249,24 @@ TEST_F(PrzygotujWiadomoscTest, SignatureGoesWhereTheContentTypeShowsIt)
 TEST_F(PrzygotujWiadomoscTest, Utf8KeepsEveryCharacter)
 {
     konfig.Kodowanie = KodowanieUtf8;
-    konfig.OdNazwa = W1250("Łucja Śmigła");
+    konfig.OdNazwa = "Łucja Śmigła";
     konfig.DolaczajSygnature = true;
-    konfig.Sygnatura = W1250("— Łucja");
-    const TTekstyUtf8 utf8{"„Cześć” – 5 € ✓", "Zażółć ✓\r\n"};
-    PrzygotujWiadomosc(list, konfig, glowna, dolacz, W1250("Zażółć ?\r\n"), &utf8);
+    konfig.Sygnatura = "— Łucja ✓";
+    glowna.Temat = "„Cześć” – 5 € ✓ 🙂";
+    Przygotuj("Zażółć ✓ 🙂\r\n");
     EXPECT_EQ(list.ContentType, "text/plain; charset=UTF-8");
-    EXPECT_EQ(list.Subject, utf8.Temat);
+    EXPECT_EQ(list.Subject, glowna.Temat);
     EXPECT_EQ(list.From.Name, "Łucja Śmigła");
-    EXPECT_EQ(list.Body, (std::vector<std::string>{"Zażółć ✓", "", "— Łucja"}));
+    EXPECT_EQ(list.Body, (std::vector<std::string>{"Zażółć ✓ 🙂", "", "— Łucja ✓"}));
     const auto naglowki = list.BuildHeaderLines();
     EXPECT_EQ(naglowki->ValueOf("Subject").find("=?UTF-8?Q?"), 0u) << naglowki->ValueOf("Subject");
 
-    // Without the window's UTF-8 texts, the Windows-1250 ones converted.
-    Przygotuj(W1250("Zażółć"));
-    EXPECT_EQ(list.Subject, "Zażółć");
-    EXPECT_EQ(list.Body.front(), "Zażółć");
+    // In Windows-1250 what it lacks becomes "?", in the message only.
+    konfig.Kodowanie = KodowanieWindows1250;
+    Przygotuj("Zażółć ✓ 🙂\r\n");
+    EXPECT_EQ(list.Subject, W1250("„Cześć” – 5 € ? ?"));
+    EXPECT_EQ(list.From.Name, W1250("Łucja Śmigła"));
+    EXPECT_EQ(list.Body, (std::vector<std::string>{W1250("Zażółć ? ?"), "", W1250("— Łucja ?")}));
 }
 
 TEST_F(PrzygotujWiadomoscTest, LongLinesGoOutQuotedPrintable)
@@ -298,7 +301,7 @@ TEST_F(PrzygotujWiadomoscTest, EveryMessageHasItsOwnId)
     EXPECT_TRUE(pierwszy.ends_with("@example.com>")) << pierwszy;
     std::set<std::string> widziane{pierwszy};
     for (int i = 0; i < 1000; ++i) {
-        UstawOdbiorcow(list, "a@example.org");
+        UstawOdbiorcow(list, "a@example.org", konfig.Kodowanie);
         EXPECT_TRUE(widziane.insert(list.MsgId).second) << list.MsgId;
     }
 
@@ -314,15 +317,15 @@ TEST_F(PrzygotujWiadomoscTest, EveryMessageHasItsOwnId)
 
 TEST(KodowanieZnakowTest, AsciiLookAlikesAndUtf8)
 {
-    EXPECT_EQ(ZamienNaAscii(W1250("Zażółć gęślą jaźń ŻÓŁĆ „cytat” – 5 €")),
-              "Zazolc gesla jazn ZOLC ,,cytat\" - 5 EUR");
+    EXPECT_EQ(TekstWKodowaniu("Zażółć gęślą jaźń ŻÓŁĆ „cytat” – 5 € ✓", KodowanieAscii),
+              "Zazolc gesla jazn ZOLC ,,cytat\" - 5 EUR ?");
     std::string wszystkie;
     for (int b = 0; b < 256; ++b)
         wszystkie += static_cast<char>(b);
     for (unsigned char c : ZamienNaAscii(wszystkie))
         EXPECT_LT(c, 0x80);
     const std::string polskie = W1250("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ„”–…€‰");
-    EXPECT_EQ(Utf8NaWindows1250(Windows1250NaUtf8(polskie)), polskie);
+    EXPECT_EQ(Utf8NaWindows1250(W1250NaUtf8(polskie)), polskie);
     EXPECT_EQ(Utf8NaWindows1250("a✓b"), "a?b");
 }
 

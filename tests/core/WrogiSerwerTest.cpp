@@ -167,7 +167,7 @@ TEST_P(WrogiSerwer, EndsWithinTheLimitAndSaysWhy)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 
-    EXPECT_EQ(powod, W1250(c.powod));
+    EXPECT_EQ(powod, c.powod);
     EXPECT_LT(ms, Zapas);
     if (c.doLimitu) {
         EXPECT_GE(ms, Limit * 1000 - 100);

@@ -72,8 +72,8 @@ protected:
         konfig.Haslo = "pass";
         konfig.NazwaPliku = (katalog / "lista.txt").string();
         konfig.Dzwiek = false;
-        widok.temat = W1250("Zaproszenie na zebranie");
-        widok.tresc = W1250("Dzień dobry,\r\n.kropka na początku\r\n");
+        widok.temat = "Zaproszenie na zebranie";
+        widok.tresc = "Dzień dobry,\r\n.kropka na początku\r\n";
         UstawPoczteProgramu(smtp);
     }
     void Lista(const std::string& bajty) { std::ofstream(katalog / "lista.txt", std::ios::binary) << bajty; }
@@ -109,13 +109,13 @@ TEST_F(WysylkaE2ETest, RunWithLoginTwoLinesAndArchive)
 
     EXPECT_EQ(widok.status,
               (std::vector<std::string>{
-                  W1250("Trwa łączenie..."), W1250("Połączenie nawiązane poprawnie"),
-                  W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
-                  Odbiorca(1, "a@example.com"), W1250("Wiadomość została wysłana poprawnie"),
+                  "Trwa łączenie...", "Połączenie nawiązane poprawnie",
+                  "Trwa autoryzacja...", "Autoryzacja przebiegła pomyślnie",
+                  Odbiorca(1, "a@example.com"), "Wiadomość została wysłana poprawnie",
                   Odbiorca(2, "Jan <b@example.com>, c@example.com"),
-                  W1250("Wiadomość została wysłana poprawnie"),
-                  W1250("Trwa dokonywanie wpisu do archiwum..."), W1250("Wpis wykonano poprawnie"),
-                  W1250("Trwa rozłączanie..."), W1250("Rozłączono poprawnie")}));
+                  "Wiadomość została wysłana poprawnie",
+                  "Trwa dokonywanie wpisu do archiwum...", "Wpis wykonano poprawnie",
+                  "Trwa rozłączanie...", "Rozłączono poprawnie"}));
     EXPECT_EQ(Postep(), (std::vector<std::string>{"pozycja 0", "maksimum 2", "pozycja 1", "pozycja 2"}));
 
     auto wiadomosci = serwer.Messages(2);
@@ -143,12 +143,12 @@ TEST_F(WysylkaE2ETest, RunWithLoginTwoLinesAndArchive)
 
 TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
 {
-    const std::string polaczono = W1250("Połączenie nawiązane poprawnie");
-    const std::string wyslana = W1250("Wiadomość została wysłana poprawnie");
-    const std::string nieWyslana = W1250("Nie udało się wysłać wiadomości poprawnie");
-    const std::string rozlaczanie = W1250("Trwa rozłączanie...");
-    const std::string rozlaczono = W1250("Rozłączono poprawnie");
-    const std::string podsumowanie = W1250("Wysłano: 1, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0");
+    const std::string polaczono = "Połączenie nawiązane poprawnie";
+    const std::string wyslana = "Wiadomość została wysłana poprawnie";
+    const std::string nieWyslana = "Nie udało się wysłać wiadomości poprawnie";
+    const std::string rozlaczanie = "Trwa rozłączanie...";
+    const std::string rozlaczono = "Rozłączono poprawnie";
+    const std::string podsumowanie = "Wysłano: 1, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0";
     struct Przypadek {
         const char* nazwa;
         bool serwer;                 // false: nobody listens on the port
@@ -168,20 +168,20 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
                  "Rozłączono poprawnie"}),
          {"pozycja 0"}, {}},
         {"refused recipient", true, "pass", "a@example.com\r\nzly@example.com\r\nc@example.com\r\n",
-         {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
+         {polaczono, "Trwa autoryzacja...", "Autoryzacja przebiegła pomyślnie",
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana,
-          W1250("Odpowiedź serwera: 550 5.1.1 Mailbox unavailable"), podsumowanie, rozlaczanie, rozlaczono},
+          "Odpowiedź serwera: 550 5.1.1 Mailbox unavailable", podsumowanie, rozlaczanie, rozlaczono},
          {"pozycja 0", "maksimum 3", "pozycja 1", "pozycja 2"}, {{"a@example.com"}}},
         // No RCPT at all: the server refuses DATA.
         {"blank line", true, "pass", "a@example.com\r\n\r\nc@example.com\r\n",
-         {polaczono, W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
+         {polaczono, "Trwa autoryzacja...", "Autoryzacja przebiegła pomyślnie",
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana,
-          W1250("Odpowiedź serwera: 503 Error: need RCPT command"), podsumowanie, rozlaczanie, rozlaczono},
+          "Odpowiedź serwera: 503 Error: need RCPT command", podsumowanie, rozlaczanie, rozlaczono},
          {"pozycja 0", "maksimum 3", "pozycja 1", "pozycja 2"}, {{"a@example.com"}}},
     };
     for (Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
-        p.status.insert(p.status.begin(), W1250("Trwa łączenie..."));
+        p.status.insert(p.status.begin(), "Trwa łączenie...");
 
         AiosmtpdServer serwer({.login = "user:pass", .refuse = {"zly@example.com"}, .defer = {}});
         if (p.serwer) {
@@ -234,11 +234,11 @@ TEST_F(WysylkaE2ETest, ParagraphWithoutLineBreaksInUtf8ArrivesWhole)
     std::string akapit = "✓ ";
     while (akapit.size() < 2000)
         akapit += "Zażółć gęślą jaźń. ";
-    widok.tematUtf8 = "Zebranie ✓ „jutro”";
-    widok.trescUtf8 = akapit + "\r\n";
+    widok.temat = "Zebranie ✓ „jutro” 🙂";
+    widok.tresc = akapit + "🙂\r\n";
     Lista("a@example.com\r\n");
     Uruchom(serwer.Port());
-    EXPECT_EQ(widok.status.at(3), W1250("Wiadomość została wysłana poprawnie"));
+    EXPECT_EQ(widok.status.at(3), "Wiadomość została wysłana poprawnie");
 
     auto wiadomosci = serwer.Messages(1);
     ASSERT_EQ(wiadomosci.size(), 1u);
@@ -247,10 +247,10 @@ TEST_F(WysylkaE2ETest, ParagraphWithoutLineBreaksInUtf8ArrivesWhole)
         EXPECT_LE(linia.size(), 999u);
     const MimeView v = ParseMime(wiadomosci[0].data);
     EXPECT_EQ(v.Defects, std::vector<std::string>{});
-    EXPECT_EQ(v.SubjectUtf8, widok.tematUtf8);
+    EXPECT_EQ(v.SubjectUtf8, widok.temat);
     ASSERT_EQ(v.Leaves.size(), 1u);
     EXPECT_EQ(v.Leaves[0].Charset, "UTF-8");
-    EXPECT_EQ(v.Leaves[0].TextUtf8, akapit + "\r\n");
+    EXPECT_EQ(v.Leaves[0].TextUtf8, akapit + "🙂\r\n");
 }
 
 TEST_F(WysylkaE2ETest, AThousandRecipientsSomeRefusedSomeDeferredEachGetsOneMessage)
@@ -325,10 +325,10 @@ TEST_F(WysylkaE2ETest, SameMessagesOverStartTlsAndTls)
                                                   : TBezpieczenstwo::Tls;
         widok.status.clear();
         Uruchom(serwer.Port());
-        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
         if (!t.empty()) {
             const std::size_t linia = t == "starttls" ? 3 : 2;
-            EXPECT_EQ(widok.status.at(linia).rfind(W1250("Połączenie szyfrowane: TLSv1.3"), 0), 0u);
+            EXPECT_EQ(widok.status.at(linia).rfind("Połączenie szyfrowane: TLSv1.3", 0), 0u);
         }
 
         std::vector<std::string> dane;

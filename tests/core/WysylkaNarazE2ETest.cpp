@@ -81,21 +81,21 @@ TEST(WysylkaNarazE2E, FourConnectionsToEximEachRecipientOnce)
         SCOPED_TRACE(polaczen);
         konfig.Polaczenia = polaczen;
         TWidokRejestrujacy widok;
-        widok.tresc = W1250("Dzień dobry,\r\n.kropka na początku\r\n");
+        widok.tresc = "Dzień dobry,\r\n.kropka na początku\r\n";
         TIdSMTP smtp;
         UstawPoczteProgramu(smtp, serwer.Port());
         TKlientIdSMTP klient(smtp);
         TIdMessage list;
         TWysylka(widok, klient, list, konfig, glowna, dolacz, katalog, katalog).Wyslij();
 
-        const std::string wyslana = W1250("Wiadomość została wysłana poprawnie");
+        const std::string wyslana = "Wiadomość została wysłana poprawnie";
         for (int i = 1; i <= Odbiorcow; ++i) {
             const auto linia = std::find(widok.status.begin(), widok.status.end(),
                                          Odbiorca(i, "odbiorca" + std::to_string(i - 1) + "@example.com"));
             ASSERT_NE(linia, widok.status.end()) << i;
             EXPECT_EQ(*(linia + 1), wyslana);
         }
-        EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+        EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
         EXPECT_EQ(widok.Tylko({"pozycja"}).back(), "pozycja " + std::to_string(Odbiorcow));
 
         std::vector<std::string> wiadomosci = serwer.Messages(Odbiorcow);

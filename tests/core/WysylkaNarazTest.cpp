@@ -79,8 +79,8 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
         std::string odrzucany;
         std::vector<std::string> poNr;   // the fates, line by line, as the run shows them
     };
-    const std::string ok = W1250("Wiadomość została wysłana poprawnie");
-    const std::string nie = W1250("Nie udało się wysłać wiadomości poprawnie");
+    const std::string ok = "Wiadomość została wysłana poprawnie";
+    const std::string nie = "Nie udało się wysłać wiadomości poprawnie";
     for (const Przypadek& p : std::vector<Przypadek>{
              {"all accepted", "", {ok, ok, ok}},
              // The third message was under way when the second's refusal came
@@ -99,11 +99,11 @@ TEST_F(WysylkaNarazTest, PipelinedRunShowsTheLinesOfTheRunOfOld)
             oczekiwane.push_back(Odbiorca(i + 1, "o" + std::to_string(i + 1) + "@x.pl"));
             oczekiwane.push_back(p.poNr[static_cast<std::size_t>(i)]);
             if (oczekiwane.back() == nie)
-                oczekiwane.push_back(W1250("Odpowiedź serwera: 550 no"));
+                oczekiwane.push_back("Odpowiedź serwera: 550 no");
         }
         if (!p.odrzucany.empty()) {
             // The tally and the results file, as after any failure.
-            oczekiwane.push_back(W1250("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0"));
+            oczekiwane.push_back("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 0");
             oczekiwane.push_back("Wyniki zapisano w pliku: ...");
             const std::size_t odrzucony = static_cast<std::size_t>(p.odrzucany[1] - '0');
             for (std::size_t nr = 1; nr <= 3; ++nr)
@@ -143,7 +143,7 @@ TEST_F(WysylkaNarazTest, AMessageThatCannotBeWrittenSaysWhy)
 {
     Lista(2);
     auto PoPorazce = [](const std::vector<std::string>& status) {
-        const auto porazka = std::find(status.begin(), status.end(), W1250("Nie udało się wysłać wiadomości poprawnie"));
+        const auto porazka = std::find(status.begin(), status.end(), "Nie udało się wysłać wiadomości poprawnie");
         return porazka != status.end() && porazka + 1 != status.end() ? *(porazka + 1) : std::string("(none)");
     };
     serwer = {};
@@ -196,17 +196,17 @@ TEST_F(WysylkaNarazTest, PassingOverRefusalsRecordsEveryLineAndTriesLaterOnceThe
         const std::string linia = Odbiorca(static_cast<int>(p.odroczony), "o2@x.pl");
         const auto pierwsza = std::find(status.begin(), status.end(), linia);
         ASSERT_LE(pierwsza + 4, status.end());
-        EXPECT_EQ(pierwsza[1], W1250("Nie udało się wysłać wiadomości poprawnie"));
-        EXPECT_EQ(pierwsza[2], p.zrywaneNr < 0 ? W1250("Odpowiedź serwera: 451 later")
-                                               : W1250("Odpowiedź serwera: 421 closing"));
-        EXPECT_EQ(pierwsza[3].rfind(W1250("Ponowna próba za 30 s (o "), 0), 0u) << pierwsza[3];
+        EXPECT_EQ(pierwsza[1], "Nie udało się wysłać wiadomości poprawnie");
+        EXPECT_EQ(pierwsza[2], p.zrywaneNr < 0 ? "Odpowiedź serwera: 451 later"
+                                               : "Odpowiedź serwera: 421 closing");
+        EXPECT_EQ(pierwsza[3].rfind("Ponowna próba za 30 s (o ", 0), 0u) << pierwsza[3];
         const auto druga = std::find(pierwsza + 1, status.end(), linia);
         ASSERT_NE(druga, status.end());
         EXPECT_GT(std::find(status.begin(), status.end(), Odbiorca(5, "o5@x.pl")), pierwsza);
         EXPECT_LT(std::find(status.begin(), status.end(), Odbiorca(5, "o5@x.pl")), druga);
         ASSERT_NE(druga + 1, status.end());
-        EXPECT_EQ(druga[1], W1250("Wiadomość została wysłana poprawnie"));
-        EXPECT_EQ(std::count(status.begin(), status.end(), W1250("Trwa łączenie...")), p.polaczen);
+        EXPECT_EQ(druga[1], "Wiadomość została wysłana poprawnie");
+        EXPECT_EQ(std::count(status.begin(), status.end(), "Trwa łączenie..."), p.polaczen);
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(WysylkaNarazTest, StoppedThenResumedOnSeveralConnectionsEachRecipientOnce
     const std::size_t pierwsze = serwer.dostarczone.size();
     EXPECT_LT(pierwsze, 20u);
     EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
-                        W1250("Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów")),
+                        "Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów"),
               widok.status.end());
 
     serwer.tekstWyszedl = nullptr;
@@ -307,9 +307,9 @@ TEST_F(WysylkaNarazTest, SeveralConnectionsEachRecipientOnceWhateverDropsOut)
                                              Odbiorca(i, "o" + std::to_string(i) + "@x.pl"));
                 ASSERT_NE(linia, status.end()) << i;
                 ASSERT_NE(linia + 1, status.end());
-                EXPECT_EQ(*(linia + 1), W1250("Wiadomość została wysłana poprawnie"));
+                EXPECT_EQ(*(linia + 1), "Wiadomość została wysłana poprawnie");
             }
-            EXPECT_EQ(status.back(), W1250("Rozłączono poprawnie"));
+            EXPECT_EQ(status.back(), "Rozłączono poprawnie");
             EXPECT_EQ(ostatnie.back(), "pozycja 50");
         }
     }

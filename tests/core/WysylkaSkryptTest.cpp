@@ -126,13 +126,13 @@ TEST_F(WysylkaSkryptTest, EveryWaitEndsAndSaysWhatItWaitedFor)
         widok.status.clear();
         const auto czas = Uruchom(serwer.Port());
 
-        std::vector<std::string> oczekiwane = {W1250("Trwa łączenie...")};
+        std::vector<std::string> oczekiwane = {"Trwa łączenie..."};
         if (p.polaczono) {
-            oczekiwane.push_back(W1250("Połączenie nawiązane poprawnie"));
+            oczekiwane.push_back("Połączenie nawiązane poprawnie");
             oczekiwane.push_back(Odbiorca(1, "a@x.pl"));
         }
         for (const std::string& t : p.status)
-            oczekiwane.push_back(W1250(t));
+            oczekiwane.push_back(t);
         // A recipient that was tried leaves the tally and the results file.
         if (p.polaczono) {
             std::string wszystkie;

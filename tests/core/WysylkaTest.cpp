@@ -148,12 +148,12 @@ TEST_F(WysylkaTest, SuccessfulRunWithLoginTwoRecipientsAndArchive)
 
     EXPECT_EQ(widok.status,
               (std::vector<std::string>{
-                  W1250("Trwa łączenie..."), W1250("Połączenie nawiązane poprawnie"),
-                  W1250("Trwa autoryzacja..."), W1250("Autoryzacja przebiegła pomyślnie"),
-                  Odbiorca(1, "a@example.com"), W1250("Wiadomość została wysłana poprawnie"),
-                  Odbiorca(2, "Jan <b@example.com>"), W1250("Wiadomość została wysłana poprawnie"),
-                  W1250("Trwa dokonywanie wpisu do archiwum..."), W1250("Wpis wykonano poprawnie"),
-                  W1250("Trwa rozłączanie..."), W1250("Rozłączono poprawnie")}));
+                  "Trwa łączenie...", "Połączenie nawiązane poprawnie",
+                  "Trwa autoryzacja...", "Autoryzacja przebiegła pomyślnie",
+                  Odbiorca(1, "a@example.com"), "Wiadomość została wysłana poprawnie",
+                  Odbiorca(2, "Jan <b@example.com>"), "Wiadomość została wysłana poprawnie",
+                  "Trwa dokonywanie wpisu do archiwum...", "Wpis wykonano poprawnie",
+                  "Trwa rozłączanie...", "Rozłączono poprawnie"}));
     EXPECT_EQ(klient.wywolania,
               (std::vector<std::string>{"host 127.0.0.1", "user jan", "pass tajne", "open -1",
                                         "atLogin", "signin", "deliver [a@example.com]",
@@ -162,8 +162,7 @@ TEST_F(WysylkaTest, SuccessfulRunWithLoginTwoRecipientsAndArchive)
               (std::vector<std::string>{"pozycja 0", "wyczysc", "edytory-", "fokus", "maksimum 2",
                                         "pozycja 1", "pozycja 2",
                                         "dzwiek " + (katalog / "Koniec.wav").string(), "edytory+"}));
-    EXPECT_EQ(Archiwum(), "\r\n\r\nTemat: Temat\r\nData: 13 grudnia 2026  12:34:56\r\n" + W1250("Treść: ")
-                              + "\r\nx\r\n\r\n");
+    EXPECT_EQ(Archiwum(), "\r\n\r\nTemat: Temat\r\nData: 13 grudnia 2026  12:34:56\r\n" + W1250("Treść: ") + "\r\nx\r\n\r\n");
     EXPECT_FALSE(wysylka.Trwa());
 }
 
@@ -188,7 +187,7 @@ TEST_F(WysylkaTest, FailedChecksShowOnlyTheirMessage)
         p.ustaw(konfig, dolacz, katalog);
         widok.zdarzenia.clear();
         Uruchom();
-        EXPECT_EQ(widok.zdarzenia, std::vector<std::string>{"blad " + W1250("Błąd") + "|" + W1250(p.tekst)});
+        EXPECT_EQ(widok.zdarzenia, std::vector<std::string>{"blad Błąd|" + std::string(p.tekst)});
         konfig = zapas;
         dolacz = TDolaczData{};
     }
@@ -206,7 +205,7 @@ TEST_F(WysylkaTest, AttachmentGoesWithAnyCharsetAndContentType)
     std::ofstream(dolacz.Sciezka, std::ios::binary) << "zalacznik";
     Uruchom();
     EXPECT_EQ(klient.wyslano, 2);
-    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
 }
 
 TEST_F(WysylkaTest, SignatureWithoutAPlaceInTheDocumentIsLeftOutWithALine)
@@ -230,7 +229,7 @@ TEST_F(WysylkaTest, EachAddressOnceWhenChosen)
     Uruchom();
     EXPECT_EQ(klient.wyslano, 2);
     EXPECT_EQ(widok.status[6], Odbiorca(3, "A@Example.com"));
-    EXPECT_EQ(widok.status[7], W1250("Pominięto: ten adres już otrzymał wiadomość"));
+    EXPECT_EQ(widok.status[7], "Pominięto: ten adres już otrzymał wiadomość");
     EXPECT_NE(std::find(widok.zdarzenia.begin(), widok.zdarzenia.end(), "pozycja 3"), widok.zdarzenia.end());
     // Everyone got it: no tally, no results to look at.
     EXPECT_TRUE(widok.Tylko({"wyniki"}).empty());
@@ -278,7 +277,7 @@ TEST_F(WysylkaTest, SendFailureStopsAndKeepsProgress)
     Uruchom();
     std::vector<std::string> oczekiwane = Status({"Trwa łączenie...", "Połączenie nawiązane poprawnie"});
     oczekiwane.push_back(Odbiorca(1, "a@x.pl"));
-    oczekiwane.push_back(W1250("Wiadomość została wysłana poprawnie"));
+    oczekiwane.push_back("Wiadomość została wysłana poprawnie");
     oczekiwane.push_back(Odbiorca(2, "b@x.pl"));
     for (auto t : Status({"Nie udało się wysłać wiadomości poprawnie", "Błąd: 554 refused",
                           "Wysłano: 1, odrzucono: 0, odroczono: 1, niepewne: 0, pominięto: 0"}))
@@ -320,7 +319,7 @@ TEST_F(WysylkaTest, RecipientLinesFollowTheLineRules)
     EXPECT_EQ(dostawy, (std::vector<std::string>{"deliver [a@x.pl,b@x.pl]", "deliver [c@x.pl]", "deliver [d@x.pl]"}));
     EXPECT_EQ(widok.status[2], Odbiorca(1, "a@x.pl, b@x.pl"));
     EXPECT_EQ(widok.status[4], Odbiorca(2, ""));
-    EXPECT_EQ(widok.status[5], W1250("Pominięto: wiersz nie zawiera adresu"));
+    EXPECT_EQ(widok.status[5], "Pominięto: wiersz nie zawiera adresu");
     EXPECT_EQ(widok.status[6], Odbiorca(3, "c@x.pl"));
 }
 
@@ -332,7 +331,7 @@ TEST_F(WysylkaTest, TimeStampsFollowTheFlagTakenAtTheStart)
     ASSERT_EQ(widok.status.size(), 10u);
     for (const std::string& linia : widok.status)
         EXPECT_EQ(linia.rfind("[12:34:56] ", 0), 0u) << linia;
-    EXPECT_EQ(widok.status[0], "[12:34:56] " + W1250("Trwa łączenie..."));
+    EXPECT_EQ(widok.status[0], "[12:34:56] " "Trwa łączenie...");
 }
 
 TEST_F(WysylkaTest, HandlersDuringANetworkWait)
@@ -382,8 +381,8 @@ TEST_F(WysylkaTest, FailuresOutsideTheNetworkSteps)
     klient.zamkniecieZawodzi = true;
     Uruchom();
     EXPECT_EQ(widok.status.size(), 8u);
-    EXPECT_EQ(widok.status[5], W1250("Nie udało się dokonać wpisu do archiwum"));
-    EXPECT_EQ(widok.status[7], W1250("Nie udało się poprawnie rozłączyć"));
+    EXPECT_EQ(widok.status[5], "Nie udało się dokonać wpisu do archiwum");
+    EXPECT_EQ(widok.status[7], "Nie udało się poprawnie rozłączyć");
     EXPECT_EQ(widok.zdarzenia.back(), "edytory+");
     EXPECT_FALSE(wysylka.Trwa());
 }
@@ -396,7 +395,7 @@ TEST_F(WysylkaTest, ArchiveEntries)
     konfig.DolaczajSygnature = true;
     konfig.Sygnatura = "--";
     konfig.Dzwiek = false;
-    widok.tresc = W1250("ąś\r\nb");
+    widok.tresc = "ąś\r\nb";
     Uruchom();
     std::string wpis = "\r\n\r\nTemat: Temat\r\nData: 13 grudnia 2026  12:34:56\r\n" + W1250("Treść: ") + "\r\n";
     EXPECT_EQ(Archiwum(), "stary\r\nwpis\r\n" + wpis + W1250("ąś") + "\r\nb\r\n");
@@ -443,14 +442,14 @@ TEST_F(WysylkaTest, PassingOverRefusalsRecordsEveryLine)
 
     std::vector<std::string> oczekiwane = Status({"Trwa łączenie...", "Połączenie nawiązane poprawnie"});
     for (const std::string& t :
-         {Odbiorca(1, "a@x.pl"), W1250("Wiadomość została wysłana poprawnie"), Odbiorca(2, ""),
-          W1250("Pominięto: wiersz nie zawiera adresu"), Odbiorca(3, "zly@x.pl"),
-          W1250("Nie udało się wysłać wiadomości poprawnie"), W1250("Odpowiedź serwera: 550 5.1.1 unknown, \"zly\""),
-          Odbiorca(4, "c@x.pl"), W1250("Wiadomość została wysłana poprawnie"),
-          W1250("Trwa dokonywanie wpisu do archiwum..."), W1250("Wpis wykonano poprawnie"),
-          W1250("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 1"),
-          "Wyniki zapisano w pliku: " + wysylka.PlikWynikow().string(), W1250("Trwa rozłączanie..."),
-          W1250("Rozłączono poprawnie")})
+         std::initializer_list<std::string>{Odbiorca(1, "a@x.pl"), "Wiadomość została wysłana poprawnie", Odbiorca(2, ""),
+          "Pominięto: wiersz nie zawiera adresu", Odbiorca(3, "zly@x.pl"),
+          "Nie udało się wysłać wiadomości poprawnie", "Odpowiedź serwera: 550 5.1.1 unknown, \"zly\"",
+          Odbiorca(4, "c@x.pl"), "Wiadomość została wysłana poprawnie",
+          "Trwa dokonywanie wpisu do archiwum...", "Wpis wykonano poprawnie",
+          "Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 1",
+          "Wyniki zapisano w pliku: " + wysylka.PlikWynikow().string(), "Trwa rozłączanie...",
+          "Rozłączono poprawnie"})
         oczekiwane.push_back(t);
     EXPECT_EQ(widok.status, oczekiwane);
     EXPECT_EQ(wysylka.PlikWynikow().parent_path(), katalog);
@@ -477,7 +476,7 @@ TEST_F(WysylkaTest, StopFinishesTheMessageInFlight)
               Status({"Wiadomość została wysłana poprawnie", "Wysyłkę przerwano na życzenie użytkownika",
                       "Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów",
                       "Wysłano: 2, odrzucono: 0, odroczono: 0, niepewne: 0, pominięto: 0"}));
-    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
     EXPECT_TRUE(wysylka.Podsumowanie().Przerwano);
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt")) << "a stopped run is not archived";
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()), (std::vector<std::string>{"1,a@x.pl,wysłano,250,", "2,b@x.pl,wysłano,250,"}));
@@ -488,7 +487,7 @@ TEST_F(WysylkaTest, AFullySuccessfulRunKeepsItsLinesAndStillRecords)
 {
     Uruchom();
     EXPECT_EQ(widok.status.size(), 10u);
-    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
               (std::vector<std::string>{"1,a@example.com,wysłano,250,", "2,Jan <b@example.com>,wysłano,250,"}));
     EXPECT_TRUE(widok.Tylko({"wyniki"}).empty());
@@ -510,9 +509,9 @@ TEST(PlikWynikow, ReadsBackTheLastFateOfEachLineACutRowInDoubt)
                          {1, TLos::Wyslano}, {2, TLos::Wyslano}, {3, TLos::WWatpliwosci}, {4, TLos::WWatpliwosci}}));
     EXPECT_EQ(PoleCsv("zwykłe"), "zwykłe");
     EXPECT_EQ(PoleCsv("a\"b"), "\"a\"\"b\"");
-    const std::string nazwa = NazwaPlikuWynikow(W1250("Zebranie: ąę/../x*"), 0, "0123456789abcdef");
+    const std::string nazwa = NazwaPlikuWynikow("Zebranie: ąę/../x*", 0, "0123456789abcdef");
     EXPECT_EQ(nazwa.substr(0, 7), "Wyniki ");
-    EXPECT_EQ(nazwa.substr(27), W1250("Zebranie_ ąę_.._x_ [0123456789abcdef].csv"));
+    EXPECT_EQ(nazwa.substr(27), "Zebranie_ ąę_.._x_ [0123456789abcdef].csv");
 }
 
 TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
@@ -530,17 +529,17 @@ TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
     EXPECT_EQ(zegar.przespano, std::chrono::seconds(30));
     // 1800000000 is 2027-01-15 08:00:00 UTC; the test's zone decides the hour.
     const auto ponowna = std::count_if(widok.status.begin(), widok.status.end(), [](const std::string& l) {
-        return l.rfind(W1250("Ponowna próba za "), 0) == 0;
+        return l.rfind("Ponowna próba za ", 0) == 0;
     });
     EXPECT_EQ(ponowna, 2);
-    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(), W1250("Odpowiedź serwera: 421 4.3.2 closing")),
+    EXPECT_NE(std::find(widok.status.begin(), widok.status.end(), "Odpowiedź serwera: 421 4.3.2 closing"),
               widok.status.end());
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
               (std::vector<std::string>{"1,a@x.pl,odroczono,451,4.7.1 greylisted",
                                         "2,b@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,250,",
                                         "2,b@x.pl,wysłano,250,"}));
     EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 2u);
-    EXPECT_EQ(widok.status.back(), W1250("Rozłączono poprawnie"));
+    EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");
 }
 
 TEST_F(WysylkaTest, DeferredAfterTheLastTryIsRecordedAndTheRunGoesOn)
@@ -574,7 +573,7 @@ TEST_F(WysylkaTest, PaceLimitSpacesTheMessages)
     EXPECT_NEAR(static_cast<double>(starty.back().count()), 60000.0, 3000.0);
     for (std::size_t i = 1; i < starty.size(); ++i)
         EXPECT_GE((starty[i] - starty[i - 1]).count(), 999) << i;
-    EXPECT_EQ(widok.status[2].rfind(W1250("Tempo: 60 wiad./min, przewidywany koniec o "), 0), 0u) << widok.status[2];
+    EXPECT_EQ(widok.status[2].rfind("Tempo: 60 wiad./min, przewidywany koniec o ", 0), 0u) << widok.status[2];
 }
 
 TEST_F(WysylkaTest, AStoppedMailingResumesWithoutDuplicates)
@@ -588,7 +587,7 @@ TEST_F(WysylkaTest, AStoppedMailingResumesWithoutDuplicates)
     ASSERT_EQ(klient.wyslano, 2);
     const fs::path plik = wysylka.PlikWynikow();
     EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
-                        W1250("Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów")),
+                        "Ponowne uruchomienie tej wysyłki wyśle wiadomość tylko do pozostałych adresatów"),
               widok.status.end());
 
     // The same mailing again: only the rest, in the same results file.
@@ -598,7 +597,7 @@ TEST_F(WysylkaTest, AStoppedMailingResumesWithoutDuplicates)
     EXPECT_EQ(widok.Tylko({"wznowic"}), std::vector<std::string>{"wznowic 2/2"});
     EXPECT_EQ(Dostawy(), (std::vector<std::string>{"open -1", "deliver [c@x.pl]", "deliver [d@x.pl]"}));
     EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
-                        W1250("Wznowienie przerwanej wysyłki: pominięto wiersze już obsłużone: 2")),
+                        "Wznowienie przerwanej wysyłki: pominięto wiersze już obsłużone: 2"),
               widok.status.end());
     EXPECT_EQ(wysylka.PlikWynikow(), plik);
     EXPECT_EQ(Wiersze(plik).size(), 4u);

@@ -38,10 +38,6 @@ public:
     void PrzeniesFokusNaStatus() override { zdarzenia.push_back("fokus"); }
     std::string Temat() const override { return temat; }
     std::string Tresc() const override { return tresc; }
-    // When set, what a window holding characters outside Windows-1250 hands over.
-    std::string tematUtf8, trescUtf8;
-    std::string TematUtf8() const override { return tematUtf8.empty() ? TWidokWysylki::TematUtf8() : tematUtf8; }
-    std::string TrescUtf8() const override { return trescUtf8.empty() ? TWidokWysylki::TrescUtf8() : trescUtf8; }
     void PokazBlad(const std::string& tytul, const std::string& tekst) override
     {
         zdarzenia.push_back("blad " + tytul + "|" + tekst);
@@ -120,7 +116,7 @@ inline std::vector<std::string> Status(std::initializer_list<std::string> utf8)
 {
     std::vector<std::string> w;
     for (const std::string& t : utf8)
-        w.push_back(W1250(t));
+        w.push_back(t);
     return w;
 }
 

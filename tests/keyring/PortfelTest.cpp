@@ -64,7 +64,7 @@ TEST(Portfel, PasswordGoesToTheKeyringWhereOneRuns)
     TKatalogTymczasowy tymczasowy{"lw-portfel"};
     const fs::path katalog = tymczasowy.Sciezka();
     // Polish letters go through the keyring as UTF-8 and come back.
-    const std::string haslo = "Za\xBF\xF3\xB3\xE6 \xB9\xEA";
+    const std::string haslo = "Zażółć ąę";
     TKonfigData konfig;
     konfig.OdAdres = "nadawca@example.com";
     konfig.Serwer = "127.0.0.1";
@@ -75,7 +75,8 @@ TEST(Portfel, PasswordGoesToTheKeyringWhereOneRuns)
     ZapiszKonfiguracje(katalog, konfig);
 
     const std::string ini = Ini(katalog);
-    const std::string zakodowane = ZakodujHaslo(FrazaKlucza(), haslo);
+    // In the file as always: the Windows-1250 bytes, scrambled.
+    const std::string zakodowane = ZakodujHaslo(FrazaKlucza(), "Za\xBF\xF3\xB3\xE6 \xB9\xEA");
     TKonfigData odczyt = WczytajKonfiguracje(katalog);
     if (OczekiwanyPortfel()) {
         EXPECT_TRUE(konfig.HasloWPortfelu);

@@ -103,7 +103,7 @@ private slots:
             QVERIFY(program.glowna.close());
         }
         const QByteArray ini = Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini")));
-        QVERIFY(ini.contains("Temat=Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"));
+        QVERIFY(ini.contains("Temat=Zażółć gęślą jaźń"));
         TProgram znowu(Sciezka(katalog));
         QCOMPARE(znowu.glowna.Temat->text(), QStringLiteral("Zażółć gęślą jaźń"));
         QVERIFY(znowu.glowna.Wysoki->isChecked());
@@ -172,7 +172,7 @@ private slots:
         // Saved as UTF-8, what Linux programs read.
         QCOMPARE(Czytaj(zapisany), QByteArray("Dzie\xC5\x84 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
         // What the run gets is the same CR LF text.
-        QCOMPARE(okno.Widok().Tresc(), std::string("Dzie\xF1 dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
+        QCOMPARE(okno.Widok().Tresc(), std::string("Dzień dobry,\r\nzapraszamy\r\n\r\nna zebranie.\r\n"));
     }
 
     void plikUtf8I1250TaSamaTrescICofniecie_data()
@@ -258,7 +258,7 @@ private slots:
         okno.show();
         for (int i = 0; i < 30; ++i)
             okno.Widok().DodajDoStatusu("Odbiorca nr " + std::to_string(i + 1), false);
-        okno.Widok().DodajDoStatusu("Trwa \xB3\xB9" "czenie...", true);
+        okno.Widok().DodajDoStatusu("Trwa łączenie...", true);
         QCOMPARE(okno.Stan->count(), 31);
         QCOMPARE(okno.Stan->item(0)->text(), QStringLiteral("Odbiorca nr 1"));
         const QString ostatnia = okno.Stan->item(30)->text();

@@ -217,7 +217,7 @@ private slots:
         QVERIFY(!dialog.DolaczajSygnature->isChecked());
         dialog.OK->click();
         QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Listowiec.ini")))
-                    .contains("Tresc=Jan Kowalski\\lnul. D\xB3uga 1\\ln\r\n"));
+                    .contains("Tresc=Jan Kowalski\\lnul. Długa 1\\ln\r\n"));
     }
 };
 

@@ -1,4 +1,5 @@
-// The border between Qt's text and the Windows-1250 bytes below it.
+// The border between Qt's text and the UTF-8 below it, and the files of
+// earlier years in Windows-1250.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,19 +13,26 @@ class TekstTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void polskieLiteryWObieStrony()
+    void kazdyZnakWObieStrony()
     {
-        const std::string ansi = "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF";
-        const QString unicode = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
-        QCOMPARE(ZAnsi(ansi), unicode);
-        QCOMPARE(DoAnsi(unicode), ansi);
-        // A non-breaking space and the euro sign exist in the code page too.
-        QCOMPARE(DoAnsi(QStringLiteral("\u00A0\u20AC")), std::string("\xA0\x80"));
+        const QString unicode = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ \u00A0\u20AC \u0416 → ✓ 🙂");
+        QCOMPARE(ZUtf8(DoUtf8(unicode)), unicode);
+        QCOMPARE(DoUtf8(unicode), std::string("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ \u00A0€ Ж → ✓ 🙂"));
     }
 
-    void znakSpozaStronyKodowej()
+    void plikWKazdymKodowaniu()
     {
-        QCOMPARE(DoAnsi(QStringLiteral("a\u0416b")), std::string("a?b"));   // Cyrillic Zhe
+        const std::string w1250 = "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\x80";
+        QCOMPARE(TekstPliku(w1250), QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ€"));
+        QCOMPARE(TekstPliku("\xEF\xBB\xBF→ ✓ 🙂\n"), QStringLiteral("→ ✓ 🙂\r\n"));
+    }
+
+    void znakiZastepowaneJakWiadomosc()
+    {
+        const QString tekst = QStringLiteral("Zażółć „to” → ✓ 🙂\r\n");
+        QCOMPARE(ZnakiZastepowane(tekst, QStringLiteral("UTF-8")), QString());
+        QCOMPARE(ZnakiZastepowane(tekst, QStringLiteral("Windows-1250")), QStringLiteral("→✓🙂"));
+        QCOMPARE(ZnakiZastepowane(tekst, QStringLiteral("ISO-8859-2")), QStringLiteral("„”→✓🙂"));
     }
 
     // A FIFO or a device never blocks nor fills the memory: refused at once.
