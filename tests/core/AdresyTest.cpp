@@ -131,7 +131,7 @@ TEST(AdresyTest, EveryLineGoesOutAsTypedOrIsRefusedSayingWhy)
         std::vector<std::string> koperta;
         std::string doKogo;
         try {
-            UstawOdbiorcow(list, odbiorcy.Wiersze().front().Wpis);
+            UstawOdbiorcow(list, odbiorcy.Wiersze().front().Wpis, konfig.Kodowanie);
             Wyslij(list, koperta, doKogo);
         } catch (const EIdEmailParseError& e) {
             EXPECT_EQ("Wiersz 1: " + std::string(e.what()), p.sprawdzenie) << p.linia;

@@ -44,7 +44,7 @@ TEST(SprawdzenieOdbiorcowTest, WhatCountsAsAValidAddress)
         const char* klucz;
     } przypadki[] = {
         {"a@example.com", "a@example.com"},
-        {"\xA3ucja \xAF" "ak <Lucja@Example.com>", "lucja@example.com"},
+        {"Łucja Żak <Lucja@Example.com>", "lucja@example.com"},
         {"a@example.com; B@example.com", "a@example.com,b@example.com"},
         {"", ""},
         {"postmaster", ""},
