@@ -229,14 +229,14 @@ TEST_F(PrzygotujWiadomoscTest, SignatureGoesWhereTheContentTypeShowsIt)
         {3, "<p>bez stopki</p>", "<p>bez stopki</p>\r\n" + podpis},
         {0, "<p>tekst</p></body>", "<p>tekst</p></body>\r\nJan & syn's\r\n<biuro>"},   // plain text: as always
         // text/enriched: a single CR LF is a blank, so every break is doubled.
-        {1, "Dzie\xF1 dobry", "Dzie\xF1 dobry\r\n\r\nJan & syn's\r\n\r\n<<biuro>"},
+        {1, "Dzień dobry", "Dzie\xF1 dobry\r\n\r\nJan & syn's\r\n\r\n<<biuro>"},
         // XML and SGML: inside the root element, whatever follows it.
         {5, "<?xml version=\"1.0\"?>\r\n<list><p>A</p></list>\r\n<!-- koniec -->\r\n<?pi x?>",
          "<?xml version=\"1.0\"?>\r\n<list><p>A</p>" + xml + "</list>\r\n<!-- koniec -->\r\n<?pi x?>"},
         {4, "<doc>A</doc>\r\n", "<doc>A" + xml + "</doc>\r\n"},
         // No root element to end: no signature (the run says so).
         {5, "<list/>", "<list/>"},
-        {4, "zwyk\xB3y tekst", "zwyk\xB3y tekst"},
+        {4, "zwykły tekst", "zwyk\xB3y tekst"},
         {5, "<a>x</a> ogon", "<a>x</a> ogon"},
     };
     for (const auto& p : przypadki) {

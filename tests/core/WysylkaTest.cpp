@@ -216,8 +216,8 @@ TEST_F(WysylkaTest, SignatureWithoutAPlaceInTheDocumentIsLeftOutWithALine)
     Uruchom();
     ASSERT_GE(widok.status.size(), 2u);
     EXPECT_EQ(widok.status[0],
-              W1250("Nie dodano sygnaturki: treść XML lub SGML nie kończy się znacznikiem zamykającym element główny"));
-    EXPECT_EQ(widok.status[1], W1250("Trwa łączenie..."));
+              "Nie dodano sygnaturki: treść XML lub SGML nie kończy się znacznikiem zamykającym element główny");
+    EXPECT_EQ(widok.status[1], "Trwa łączenie...");
     EXPECT_EQ(list.Body, std::vector<std::string>{"x"});
     EXPECT_EQ(klient.wyslano, 2);
 }
