@@ -120,7 +120,7 @@ int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const 
         for (std::size_t numer : pominiete) {
             const std::size_t linia = listy->Odbiorcy().Wiersze()[numer - 1].Linia;
             Odmowa(TekstCli::OdbiorcaPominiety, std::to_string(numer) + " (linia " + std::to_string(linia) + ": "
-                                                    + NaTerminal(Utf8NaWindows1250(listy->Powod(numer))) + ")");
+                                                    + NaTerminal(listy->Powod(numer)) + ")");
         }
         std::string linia = NaTerminal(TekstCli::ProbaZapisana)
                             + std::to_string(listy->Odbiorcy().Liczba() - pominiete.size()) + " ("
@@ -138,7 +138,7 @@ int BezWysylki(const TArgumentyCli& argumenty, const TKonfigData& konfig, const 
             bajty = listy->Bajty(n - 1);
         } catch (const EIdEmailParseError& e) {
             return Odmowa(TekstCli::OdbiorcaPominiety,
-                          std::to_string(n) + " (" + NaTerminal(Utf8NaWindows1250(e.what())) + ")");
+                          std::to_string(n) + " (" + NaTerminal(e.what()) + ")");
         }
         // The message's own bytes, as the server would get them.
         std::fwrite(bajty.data(), 1, bajty.size(), stdout);

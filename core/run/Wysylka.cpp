@@ -147,7 +147,7 @@ std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::
     } catch (const EIdEmailParseError& e) {
         // No valid list of addresses: never sent to part of it, or to a
         // guess; the line says why.
-        const std::string powod = std::string(e.what());
+        const std::string powod = e.what();
         if (pomijaj)
             return TWynikDostawy{TLos::Pominieto, 0, powod, false};
         return TWynikDostawy{TLos::Odrzucono, 0, Komunikat::Blad + powod, false};

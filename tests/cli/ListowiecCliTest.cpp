@@ -26,6 +26,7 @@
 #include "core/files/ZapisPliku.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/MimeCheck.h"
 #include "support/ScriptedServer.h"
 #include "support/TestCertificates.h"
 
@@ -679,6 +680,53 @@ TEST_F(ListowiecCliTest, DryRunAndPreviewConnectNowhere)
     EXPECT_EQ(w.bledy, "listowiec-cli: pola wiadomości nie dają się wypełnić:\n"
                        "  Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny\n");
     EXPECT_FALSE(fs::exists(proba / "0001.eml"));
+}
+
+TEST_F(ListowiecCliTest, InUtf8TheDryRunAndThePreviewAreTheMessageSent)
+{
+    // Every character as typed, emoji included, in the saved subject, the
+    // body file, the signature and a recipient's name.
+    AiosmtpdServer serwer({.login = "", .refuse = {}});
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    konfig.Kodowanie = KodowanieUtf8;
+    konfig.OdNazwa = "Biuro → ✓";
+    konfig.DolaczajSygnature = true;
+    konfig.Sygnatura = "-- \r\nŁucja 🙂";
+    ZapiszKonfiguracje(katalog, konfig);
+    ZapiszGlowna(katalog, TGlownaData{.Wysoki = false, .Niski = false, .Temat = "Zebranie → ✓ 🙂"});
+    std::ofstream(katalog / "lista.txt", std::ios::binary | std::ios::trunc) << "Łucja Żak <lucja@example.com>\r\n";
+    std::ofstream(katalog / "tresc.txt", std::ios::binary) << "Dzień dobry → ✓ 🙂\r\n";
+    const fs::path proba = katalog / "proba";
+    const std::vector<std::string> wspolne = {"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
+                                              "--body", (katalog / "tresc.txt").string()};
+    auto z = [&](std::vector<std::string> dalej) {
+        dalej.insert(dalej.begin(), wspolne.begin(), wspolne.end());
+        return dalej;
+    };
+
+    TWynik w = Uruchom(z({"--dry-run", proba.string()}));
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(w.bledy, "");
+    const std::string proby = Zawartosc(proba / "0001.eml");
+    w = Uruchom(z({"--preview", "1"}));
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(BezDaty(w.wyjscie), BezDaty(proby));
+    w = Uruchom(wspolne);
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(w.bledy, "") << "nothing replaced, nothing to warn of";
+    const auto wiadomosci = serwer.Messages(1);
+    ASSERT_EQ(wiadomosci.size(), 1u);
+    EXPECT_EQ(BezDaty(wiadomosci[0].data), BezDaty(proby));
+
+    const MimeView v = ParseMime(wiadomosci[0].data);
+    EXPECT_EQ(v.Defects, std::vector<std::string>{});
+    EXPECT_EQ(v.SubjectUtf8, "Zebranie → ✓ 🙂");
+    EXPECT_EQ(v.FromNamesUtf8, std::vector<std::string>{"Biuro → ✓"});
+    EXPECT_EQ(v.ToNamesUtf8, std::vector<std::string>{"Łucja Żak"});
+    ASSERT_EQ(v.Leaves.size(), 1u);
+    EXPECT_EQ(v.Leaves[0].TextUtf8, "Dzień dobry → ✓ 🙂\r\n\r\n-- \r\nŁucja 🙂\r\n");
 }
 
 TEST_F(ListowiecCliTest, KilledMidwayThenResumedEveryoneGetsOneMessage)

@@ -50,7 +50,7 @@ protected:
 
     static bool Jest(const std::vector<std::string>& status, const std::string& utf8)
     {
-        return std::find(status.begin(), status.end(), W1250(utf8)) != status.end();
+        return std::find(status.begin(), status.end(), utf8) != status.end();
     }
 
     TKatalogTymczasowy tymczasowy{"lw-adresy-e2e"};

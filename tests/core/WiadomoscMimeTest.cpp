@@ -27,24 +27,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the user typed, in UTF-8; "✓" is outside Windows-1250, so only a
-// UTF-8 message can carry it. The paragraph is 2,000 characters on one line.
-const std::string Temat = "Spotkanie w środę – „pilne” ✓";
-const std::string Tresc = "Dzień dobry,\r\n.kropka na początku\r\nCena: 5 € ✓\r\n";
+// What the user typed, in UTF-8; "✓" and "🙂" are outside Windows-1250, so
+// only a UTF-8 message can carry them. The paragraph is 2,000 characters on
+// one line.
+const std::string Temat = "Spotkanie w środę – „pilne” ✓ 🙂";
+const std::string Tresc = "Dzień dobry,\r\n.kropka na początku\r\nCena: 5 € ✓ 🙂\r\n";
 const std::string Akapit = [] {
     std::string a;
     while (a.size() < 2000) a += "Zażółć gęślą jaźń. ";
     return a.substr(0, 2000);
 }();
-const std::string Nazwa = "Łucja Śmigła";
+const std::string Nazwa = "Łucja Śmigła 🙂";
 const std::string Sygnatura = "Łucja\r\nDział Handlowy";
+const std::string Odbiorca = "Łucja Żak";
+const std::string NazwaZalacznika = "cennik.txt";
 
 // The typed text as each character set carries it, in UTF-8.
 std::string Niesione(const std::string& utf8, int kodowanie)
 {
     struct Zamiana { const char* z; const char* iso; const char* ascii; };
     static const Zamiana zamiany[] = {
-        {"✓", "?", "?"}, {"–", "-", "-"}, {"„", ",,", ",,"}, {"”", "\"", "\""}, {"€", "EUR", "EUR"},
+        {"✓", "?", "?"}, {"🙂", "?", "?"}, {"–", "-", "-"}, {"„", ",,", ",,"}, {"”", "\"", "\""}, {"€", "EUR", "EUR"},
         {"ą", "ą", "a"}, {"ć", "ć", "c"}, {"ę", "ę", "e"}, {"ł", "ł", "l"}, {"ń", "ń", "n"},
         {"ó", "ó", "o"}, {"ś", "ś", "s"}, {"ź", "ź", "z"}, {"ż", "ż", "z"}, {"Ł", "Ł", "L"},
         {"Ś", "Ś", "S"}, {"Ż", "Ż", "Z"},
@@ -54,7 +57,7 @@ std::string Niesione(const std::string& utf8, int kodowanie)
     for (const Zamiana& z : zamiany) {
         const std::string na = kodowanie == KodowanieAscii ? z.ascii
                                : kodowanie == KodowanieIso ? z.iso
-                               : std::string(z.z) == "✓" ? "?" : z.z;
+                               : std::string(z.z) == "✓" || std::string(z.z) == "🙂" ? "?" : z.z;
         for (std::size_t p = 0; (p = wynik.find(z.z, p)) != std::string::npos; p += na.size())
             wynik.replace(p, std::string(z.z).size(), na);
     }
@@ -101,7 +104,7 @@ protected:
         dolacz.DolaczajZalacznik = zZalacznikiem;
         dolacz.Sciezka = zalacznik.string();
         PrzygotujWiadomosc(list, konfig, glowna, dolacz, tresc);
-        UstawOdbiorcow(list, "Ola <ola@example.com>", konfig.Kodowanie);
+        UstawOdbiorcow(list, Odbiorca + " <ola@example.com>", konfig.Kodowanie);
         list.ExtraHeaders.StoreValue("X-Mailer", "Listowiec");
         przewod.Sent.clear();
         klient.TransmitMessage(list);
@@ -124,7 +127,7 @@ protected:
     }
 
     TKatalogTymczasowy tymczasowy{"lw-mime"};
-    fs::path zalacznik = tymczasowy.Sciezka() / "cennik.txt";
+    fs::path zalacznik = tymczasowy.Sciezka() / NazwaZalacznika;
     RecordingIOHandler przewod;
     TIdMessageClient klient;
     TIdMessage list;
@@ -169,7 +172,8 @@ TEST_F(WiadomoscMimeTest, EveryCombinationReadsBackWhole)
         // UTF-8 for UTF-8.
         const int naglowki = p.kodowanie == KodowanieUtf8 ? KodowanieUtf8 : KodowanieWindows1250;
         EXPECT_EQ(v.SubjectUtf8, Niesione(Temat, naglowki));
-        EXPECT_EQ(v.FromNamesUtf8, std::vector<std::string>{Nazwa});
+        EXPECT_EQ(v.FromNamesUtf8, std::vector<std::string>{Niesione(Nazwa, naglowki)});
+        EXPECT_EQ(v.ToNamesUtf8, std::vector<std::string>{Odbiorca});
 
         ASSERT_EQ(v.Leaves.size(), p.zalacznik ? 2u : 1u);
         const MimeLeaf& tekst = v.Leaves[0];
@@ -180,7 +184,7 @@ TEST_F(WiadomoscMimeTest, EveryCombinationReadsBackWhole)
         if (!wpisane.ends_with("\r\n")) wpisane += "\r\n";
         EXPECT_EQ(tekst.TextUtf8, Niesione(wpisane, p.kodowanie));
         if (p.zalacznik) {
-            EXPECT_EQ(v.Leaves[1].FileName, "cennik.txt");
+            EXPECT_EQ(v.Leaves[1].FileNameUtf8, Niesione(NazwaZalacznika, naglowki));
             EXPECT_EQ(v.Leaves[1].Payload, "Cennik\r\nKsiazka 25,00\r\n");
         }
     }

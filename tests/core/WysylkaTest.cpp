@@ -240,7 +240,7 @@ TEST_F(WysylkaTest, EachAddressOnceWhenChosen)
     konfig.PomijajOdrzucone = true;
     Uruchom();
     EXPECT_NE(std::find(widok.status.begin(), widok.status.end(),
-                        W1250("Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 1")),
+                        "Wysłano: 2, odrzucono: 1, odroczono: 0, niepewne: 0, pominięto: 1"),
               widok.status.end())
         << ::testing::PrintToString(widok.status);
 }

@@ -135,6 +135,7 @@ std::vector<MimeView> ParseMimeAll(const std::vector<std::string>& messages)
             else if (key == "text") leaf.Text = Decode(value);
             else if (key == "text8") leaf.TextUtf8 = Decode(value);
             else if (key == "filename") leaf.FileName = Decode(value);
+            else if (key == "filename8") leaf.FileNameUtf8 = Decode(value);
         }
     }
     return views;

@@ -18,6 +18,7 @@ struct MimeLeaf {
     std::string Text;      // text parts: the decoded text in Windows-1250 ("ERR..." if not)
     std::string TextUtf8;  // the same text as UTF-8
     std::string FileName;  // attachments: the file name in Windows-1250
+    std::string FileNameUtf8;
 };
 
 struct MimeView {

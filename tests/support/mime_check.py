@@ -15,7 +15,7 @@ message starting with a line "message=<n>":
   payload=<hex>        its transfer-decoded bytes
   text=<hex>           for text parts: the decoded text as Windows-1250
   text8=<hex>          the same as UTF-8 (subject8, from8, to8 likewise)
-  filename=<hex>       for attachments: the file name
+  filename=<hex>       for attachments: the file name (filename8 in UTF-8)
 
 Values that cannot be represented in Windows-1250 print as "ERR".
 """
@@ -91,6 +91,7 @@ def describe(path, number):
                 out.append("text=ERR " + str(error))
         if part.get_filename() is not None:
             out.append("filename=" + cp1250(part.get_filename()))
+            out.append("filename8=" + utf8(part.get_filename()))
     return out
 
 

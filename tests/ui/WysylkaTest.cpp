@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -31,6 +33,7 @@
 #include "core/settings/Ustawienia.h"
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
+#include "support/MimeCheck.h"
 #include "support/TestCertificates.h"
 
 namespace {
@@ -121,6 +124,52 @@ private slots:
         QVERIFY(listy[0].data.find("Subject: Zebranie") != std::string::npos);
         QVERIFY(listy[0].data.find("X-Mailer: Listowiec") != std::string::npos);
         QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Archiwum.txt"))).contains("Temat: Zebranie\r\n"));
+    }
+
+    // In UTF-8 what Windows-1250 lacks (arrows, ticks, emoji) stays as typed
+    // in the subject, the body and a signature that went through the
+    // settings dialog, and a recipient's name goes out in real UTF-8.
+    void utf8ZachowujeKazdyZnak()
+    {
+        AiosmtpdServer serwer;
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "Łucja Żak <lucja@example.org>\r\n");
+        // The dialog's OK saves the port with the rest.
+        const QString ini = katalog.filePath(QStringLiteral("Listowiec.ini"));
+        Zapisz(ini, Czytaj(ini) + "[Polaczenie]\r\nPort=" + QByteArray::number(serwer.Port()) + "\r\n");
+        TProgramNaPorcie program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        const QString podpis = QStringLiteral("-- \nŁucja → ✓ 🙂");
+        QTimer::singleShot(0, program.konfig.get(), [&] {
+            program.konfig->Kodowanie->setCurrentIndex(KodowanieUtf8);
+            program.konfig->DolaczajSygnature->setChecked(true);
+            program.konfig->Sygnatura->setPlainText(podpis);
+            program.konfig->OK->click();
+        });
+        okno.Konfiguracja->click();
+        QVERIFY(!program.konfig->isVisible());
+        // Opened again and closed with OK, the signature is what was typed.
+        QTimer::singleShot(0, program.konfig.get(), [&] { program.konfig->OK->click(); });
+        okno.Konfiguracja->click();
+        QCOMPARE(program.konfig->Sygnatura->toPlainText(), podpis);
+        QVERIFY(Czytaj(ini).contains("Łucja → ✓ 🙂"));
+
+        okno.Temat->setText(QStringLiteral("Zebranie → ✓ 🙂"));
+        okno.Tresc->setPlainText(QStringLiteral("Dzień dobry → ✓ 🙂"));
+        okno.Wyslij->click();
+
+        QVERIFY2(Linie(okno.Stan).contains(QStringLiteral("Wiadomość została wysłana poprawnie")),
+                 qPrintable(Linie(okno.Stan).join(QLatin1Char('|'))));
+        const std::vector<StoredMessage> listy = serwer.Messages(1);
+        QCOMPARE(listy.size(), std::size_t(1));
+        const MimeView v = ParseMime(listy[0].data);
+        QCOMPARE(v.Defects, std::vector<std::string>{});
+        QCOMPARE(QString::fromStdString(v.SubjectUtf8), QStringLiteral("Zebranie → ✓ 🙂"));
+        QCOMPARE(v.ToNamesUtf8, std::vector<std::string>{"Łucja Żak"});
+        QCOMPARE(v.Leaves.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(v.Leaves[0].TextUtf8),
+                 QStringLiteral("Dzień dobry → ✓ 🙂\r\n-- \r\nŁucja → ✓ 🙂\r\n"));
     }
 
     void zamkniecieWTrakcieWysylki()
