@@ -45,6 +45,8 @@ TEST(EncodeWords, WordsThatNeedItAreEncodedAndTheRestStays)
         {"a=b_c? \xBF=?_", "", "a=b_c? =?windows-1250?Q?=BF=3D=3F=5F?="},
         // White space around a run stays outside it; inside, a tab is quoted.
         {" \xBF\t\xBF ", "", " =?windows-1250?Q?=BF=09=BF?= "},
+        // What a reader would decode is encoded, so it shows as typed.
+        {"Temat =?utf-8?q?hello?= koniec", "", "Temat =?windows-1250?Q?=3D=3Futf-8=3Fq=3Fhello=3F=3D?= koniec"},
         // Specials force encoding of a plain word (display names).
         {"\xA3\xF3" "d\x9F Sp. Biuro", RFC822Specials,
          "=?windows-1250?Q?=A3=F3d=9F_Sp=2E?= Biuro"},
@@ -82,6 +84,14 @@ TEST(EncodeWords, LongRunsSplitIntoWordsOfAtMost75Characters)
         // One run: words separated by CR LF TAB only, the plain word after it.
         EXPECT_EQ(value, joined + " koniec") << letter;
     }
+    // A word too long for a line of its own is encoded; a run at the start
+    // begins with a word that fits the room left after the header's name.
+    const std::string longWord = EncodeWords(std::string(100, 'w'), "", 'Q', trEightBit, "windows-1250", 40);
+    const std::vector<std::string> pieces = EncodedWords(longWord);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], "=?windows-1250?Q?" + std::string(21, 'w') + "?=");
+    EXPECT_EQ(pieces[1].size(), 75u);
+    EXPECT_EQ(Q(std::string(77, 'w')), std::string(77, 'w'));
     // 18 tokens of 3 characters fill a 73-character Q word; the 19th starts a new one.
     const std::string q = Q(std::string(19, '\xBF'));
     EXPECT_EQ(q, "=?windows-1250?Q?" + [] {
@@ -104,6 +114,8 @@ TEST(EncodeMailbox, NamesAreQuotedOrEncoded)
          "=?windows-1250?Q?=AF=F3=B3ta_=A3=F3d=9F?= <adres@example.com>"},
         {"\xA3\xF3" "d\x9F Sp. Biuro",
          "=?windows-1250?Q?=A3=F3d=9F_Sp=2E?= Biuro <adres@example.com>"},
+        // Readers decode encoded words even in quotes.
+        {"=?x?q?a?=", "=?windows-1250?Q?=3D=3Fx=3Fq=3Fa=3F=3D?= <adres@example.com>"},
     };
     for (const Case& c : cases) {
         TIdEMailAddressItem item;
