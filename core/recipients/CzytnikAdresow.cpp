@@ -300,48 +300,14 @@ void TCzytnikAdresow::Adres(bool wGrupie, bool jeden)
         return;
     }
     if (!koniec && tokeny[pozycja].Jest('<')) {
-        const std::string nazwa = Fraza(start, pozycja);
-        const std::size_t nawias = pozycja++;
-        const std::size_t lokalna = pozycja;
-        while (pozycja < tokeny.size() && (tokeny[pozycja].Slowo() || tokeny[pozycja].Jest('.')))
-            ++pozycja;
-        if (pozycja < tokeny.size() && tokeny[pozycja].Jest('@')) {
-            Skrzynka(lokalna, true);
-            if (!wynik.Blad)
-                wynik.Lista.back().Nazwa = nazwa;
-        } else if (pozycja > lokalna) {
-            Blad(TBladAdresu::BrakMalpy, tokeny[lokalna].Bajt,
-                 std::string(tekst.substr(tokeny[lokalna].Bajt, tokeny[pozycja - 1].Koniec - tokeny[lokalna].Bajt)));
-        } else if (pozycja >= tokeny.size()) {
-            Blad(TBladAdresu::OtwartyNawiasOstry, tokeny[nawias].Bajt);
-        } else {
-            Blad(TBladAdresu::NieoczekiwanyZnak, tokeny[pozycja].Bajt, tokeny[pozycja].Tresc.substr(0, 1));
-        }
+        Katowy(start);
         return;
     }
     if (!koniec && tokeny[pozycja].Jest(':') && pozycja > start) {
-        if (wGrupie || jeden) {
+        if (wGrupie || jeden)
             Blad(wGrupie ? TBladAdresu::GrupaWGrupie : TBladAdresu::NieoczekiwanyZnak, tokeny[pozycja].Bajt, ":");
-            return;
-        }
-        const std::string nazwa = Fraza(start, pozycja);
-        ++pozycja;
-        // RFC 5322 3.4: group = display-name ":" [group-list] ";"
-        while (!wynik.Blad) {
-            while (pozycja < tokeny.size() && tokeny[pozycja].Jest(','))
-                ++pozycja;
-            if (pozycja >= tokeny.size()) {
-                Blad(TBladAdresu::OtwartaGrupa, tokeny[start].Bajt, nazwa);
-                return;
-            }
-            if (tokeny[pozycja].Jest(';')) {
-                ++pozycja;
-                return;
-            }
-            Adres(true, false);
-            if (!wynik.Blad && pozycja < tokeny.size() && !tokeny[pozycja].Jest(',') && !tokeny[pozycja].Jest(';'))
-                Blad(TBladAdresu::NieoczekiwanyZnak, tokeny[pozycja].Bajt, tokeny[pozycja].Tresc.substr(0, 1));
-        }
+        else
+            Grupa(start);
         return;
     }
     if (pozycja > start) {
@@ -352,6 +318,51 @@ void TCzytnikAdresow::Adres(bool wGrupie, bool jeden)
     }
     const TZnacznik& t = tokeny[pozycja];
     Blad(TBladAdresu::NieoczekiwanyZnak, t.Bajt, t.Typ == TZnacznik::Literal ? "[" : t.Tresc.substr(0, 1));
+}
+
+// A name-addr (RFC 5322 3.4): the display name from start, the "<" at pozycja.
+void TCzytnikAdresow::Katowy(std::size_t start)
+{
+    const std::string nazwa = Fraza(start, pozycja);
+    const std::size_t nawias = pozycja++;
+    const std::size_t lokalna = pozycja;
+    while (pozycja < tokeny.size() && (tokeny[pozycja].Slowo() || tokeny[pozycja].Jest('.')))
+        ++pozycja;
+    if (pozycja < tokeny.size() && tokeny[pozycja].Jest('@')) {
+        Skrzynka(lokalna, true);
+        if (!wynik.Blad)
+            wynik.Lista.back().Nazwa = nazwa;
+    } else if (pozycja > lokalna) {
+        Blad(TBladAdresu::BrakMalpy, tokeny[lokalna].Bajt,
+             std::string(tekst.substr(tokeny[lokalna].Bajt, tokeny[pozycja - 1].Koniec - tokeny[lokalna].Bajt)));
+    } else if (pozycja >= tokeny.size()) {
+        Blad(TBladAdresu::OtwartyNawiasOstry, tokeny[nawias].Bajt);
+    } else {
+        Blad(TBladAdresu::NieoczekiwanyZnak, tokeny[pozycja].Bajt, tokeny[pozycja].Tresc.substr(0, 1));
+    }
+}
+
+// RFC 5322 3.4: group = display-name ":" [group-list] ";", the name from
+// start, the ":" at pozycja; the name itself is no address.
+void TCzytnikAdresow::Grupa(std::size_t start)
+{
+    const std::string nazwa = Fraza(start, pozycja);
+    ++pozycja;
+    while (!wynik.Blad) {
+        while (pozycja < tokeny.size() && tokeny[pozycja].Jest(','))
+            ++pozycja;
+        if (pozycja >= tokeny.size()) {
+            Blad(TBladAdresu::OtwartaGrupa, tokeny[start].Bajt, nazwa);
+            return;
+        }
+        if (tokeny[pozycja].Jest(';')) {
+            ++pozycja;
+            return;
+        }
+        Adres(true, false);
+        if (!wynik.Blad && pozycja < tokeny.size() && !tokeny[pozycja].Jest(',') && !tokeny[pozycja].Jest(';'))
+            Blad(TBladAdresu::NieoczekiwanyZnak, tokeny[pozycja].Bajt, tokeny[pozycja].Tresc.substr(0, 1));
+    }
 }
 
 // An addr-spec (RFC 5322 3.4.1): the words from odSlowa up to the "@" at

@@ -86,6 +86,8 @@ private:
     TAdresy Czytaj(bool jeden);
     void Tokeny();
     void Adres(bool wGrupie, bool jeden);
+    void Katowy(std::size_t start);
+    void Grupa(std::size_t start);
     void Skrzynka(std::size_t odSlowa, bool katowy);
     std::string Fraza(std::size_t od, std::size_t doTokenu) const;
     void Blad(TBladAdresu::TRodzaj rodzaj, std::size_t bajt, std::string fragment = {});

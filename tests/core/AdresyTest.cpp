@@ -78,6 +78,8 @@ TEST(AdresyTest, EveryLineGoesOutAsTypedOrIsRefusedSayingWhy)
          "a@example.com, \"B\" <b@example.com>, c@example.com", ""},
         {"Znajomi: a@example.com, b@example.com;", {od, "RCPT TO:<a@example.com>", "RCPT TO:<b@example.com>"},
          "a@example.com, b@example.com", ""},
+        {"Zespół: Ala <ala@example.com>, (nikt) ola@example.com;", {od, "RCPT TO:<ala@example.com>", "RCPT TO:<ola@example.com>"},
+         "\"Ala\" <ala@example.com>, ola@example.com", ""},
         {"<x@[192.0.2.1]>", {od, "RCPT TO:<x@[192.0.2.1]>"}, "x@[192.0.2.1]", ""},
         // What used to go out mangled.
         {"Jan \"Kuba\" Nowak <kuba@example.com>", {od, "RCPT TO:<kuba@example.com>"},
@@ -106,6 +108,7 @@ TEST(AdresyTest, EveryLineGoesOutAsTypedOrIsRefusedSayingWhy)
         {"a@example.com (x", {}, "", "Wiersz 1: nawias „(” bez zamknięcia (znak 15)"},
         {"Znajomi: a@example.com", {}, "", "Wiersz 1: grupa „Znajomi” bez średnika na końcu"},
         {"Nikt: ;", {}, "", "Wiersz 1: brak adresu"},
+        {"A: B: a@example.com;;", {}, "", "Wiersz 1: grupa w grupie (znak 5)"},
         // RFC 5321 4.5.3.1: 64 octets of local part, 255 of domain, 256 of path.
         {std::string(64, 'a') + "@example.com", {od, "RCPT TO:<" + std::string(64, 'a') + "@example.com>"},
          std::string(64, 'a') + "@example.com", ""},

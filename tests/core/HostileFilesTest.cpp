@@ -182,10 +182,12 @@ TEST_F(HostileFilesTest, RecipientsFilesOfAnyShapeEndTheRunInOrder)
         TKlientLiczacy klient;
         Uruchom(klient);
         SprawdzKoniec();
-        if (p.wiadomosci >= 0)
+        if (p.wiadomosci >= 0) {
             EXPECT_EQ(klient.wyslano, p.wiadomosci);
-        if (p.linii >= 0)
+        }
+        if (p.linii >= 0) {
             EXPECT_EQ(Maksimum(widok), p.linii);
+        }
         if (!p.pierwsza.empty()) {
             ASSERT_FALSE(klient.adresy.empty());
             EXPECT_EQ(klient.adresy[0], p.pierwsza);
