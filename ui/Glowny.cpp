@@ -300,6 +300,17 @@ bool TGlowna::FormClose()
 
 void TGlowna::closeEvent(QCloseEvent* zdarzenie)
 {
+    // A mailing is not given up on by a stray click: the user says so.
+    if (TrwaWysylka() && !zamykanieWTrakcie
+        && ZadajPytanie(this, QStringLiteral("Trwa wysyłka"),
+                        QStringLiteral("Trwa wysyłka. Przerwać ją i zamknąć okno?\n"
+                                       "Następna wysyłka tej wiadomości zaproponuje wysłanie jej pozostałym "
+                                       "adresatom."),
+                        {QStringLiteral("&Przerwij i zamknij"), QStringLiteral("&Wróć do wysyłki")}, 1)
+               != 0) {
+        zdarzenie->ignore();
+        return;
+    }
     // A close during a run comes back here once the run has ended; the
     // state was saved (or the failure shown) the first time.
     if (!zapisanoPrzyZamykaniu)

@@ -145,7 +145,9 @@ private slots:
         QVERIFY2(koniec - zamkniete < 1000, qPrintable(QStringLiteral("ended %1 ms after the close").arg(koniec - zamkniete)));
         QTest::qWait(200);
         QCOMPARE(serwer.Wiadomosci(), wyslane);
-        QVERIFY(rejestrator.pytania.isEmpty());
+        // The only question: whether to stop the run and close.
+        QCOMPARE(rejestrator.pytania.size(), 1);
+        QCOMPARE(rejestrator.pytania[0].przyciski.first(), QStringLiteral("&Przerwij i zamknij"));
     }
 };
 

@@ -172,6 +172,8 @@ private slots:
                  QStringLiteral("Dzień dobry → ✓ 🙂\r\n-- \r\nŁucja → ✓ 🙂\r\n"));
     }
 
+    // Closing the window during a run asks first: going back leaves the
+    // run be; saying so stops it and closes the window.
     void zamkniecieWTrakcieWysylki()
     {
         TMilczacySerwer serwer;
@@ -181,16 +183,27 @@ private slots:
         TProgramNaPorcie program(katalog, serwer.Port());
         TGlowna& okno = program.glowna;
         okno.Temat->setText(QStringLiteral("Przerwana"));
+        TRejestrator rejestrator;
 
-        // The close comes from the event loop that the run's wait pumps.
+        // The closes come from the event loop that the run's wait pumps.
         bool zamykano = false;
         QTimer::singleShot(200, &okno, [&] {
+            rejestrator.odpowiedz = 1;
+            okno.close();
+            QVERIFY(okno.isVisible() && okno.TrwaWysylka());
+        });
+        QTimer::singleShot(400, &okno, [&] {
+            rejestrator.odpowiedz = 0;
             zamykano = true;
             okno.close();
         });
         okno.Wyslij->click();
 
         QVERIFY(zamykano);
+        QCOMPARE(rejestrator.pytania.size(), 2);
+        QVERIFY(rejestrator.pytania[0].tekst.startsWith(QStringLiteral("Trwa wysyłka. Przerwać ją i zamknąć okno?")));
+        QCOMPARE(rejestrator.pytania[0].przyciski,
+                 (QStringList{QStringLiteral("&Przerwij i zamknij"), QStringLiteral("&Wróć do wysyłki")}));
         QVERIFY(!okno.TrwaWysylka());
         QVERIFY(!okno.isVisible());
         // The failure line, then what cut the wait short.
