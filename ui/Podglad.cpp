@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/compose/ListyOsobiste.h"
+#include "core/compose/Wiadomosc.h"
 #include "core/recipients/Odbiorcy.h"
 #include "core/recipients/Pola.h"
 #include "message/IdMessageParts.h"
@@ -104,10 +105,8 @@ void TPodglad::Pokaz(std::size_t n)
                           .arg(odbiorca.Linia)
                           .arg(ZUtf8(odbiorca.Wpis).simplified()));
     Temat->setText(ZUtf8(listy->Temat(biezacy)));
-    std::string tekst = listy->Tresc(biezacy);
-    if (konfig.DolaczajSygnature)
-        tekst += "\r\n" + listy->Sygnatura(biezacy);
-    QString widoczny = ZUtf8(tekst);
+    // The body as it is sent, the signature where the content type puts it.
+    QString widoczny = ZUtf8(TrescZSygnatura(konfig, listy->Tresc(biezacy), listy->Sygnatura(biezacy)));
     widoczny.remove(QLatin1Char('\r'));
     Tresc->setPlainText(widoczny);
     Zalacznik->setText(dolacz.DolaczajZalacznik && !dolacz.Sciezka.empty()

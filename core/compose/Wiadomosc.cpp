@@ -70,17 +70,21 @@ void UstawOdbiorcow(TIdMessage& list, const std::string& linia, int kodowanie)
     list.MsgId = NowyIdentyfikatorWiadomosci(list.From.Address);
 }
 
+std::string TrescZSygnatura(const TKonfigData& konfig, const std::string& tresc, const std::string& sygnatura)
+{
+    if (!konfig.DolaczajSygnature)
+        return tresc;
+    // A hand-edited index outside its list means the list's first entry.
+    return DolaczSygnature(tresc, sygnatura, TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)));
+}
+
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
                      const std::string& tresc, const std::string& sygnatura)
 {
     // A hand-edited index outside its list means the list's first entry,
     // never an empty label.
     const int kodowanie = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan);
-    const int typ = IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci);
-
-    std::string tekst = tresc;
-    if (konfig.DolaczajSygnature)
-        tekst = DolaczSygnature(tekst, sygnatura, TypMime(typ));
+    const std::string tekst = TrescZSygnatura(konfig, tresc, sygnatura);
     // Here, and only here, the text meets the character set: the label must
     // tell the truth, so what the set lacks becomes a plain look-alike.
     list.Subject = NaglowekWKodowaniu(temat, kodowanie);

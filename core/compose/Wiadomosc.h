@@ -34,6 +34,11 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
                      const std::string& tresc, const std::string& sygnatura);
 
+// The body text as the message carries it, before its character set: the
+// text with the signature where the content type puts it, when konfig adds
+// one (see DolaczSygnature). UTF-8 in and out; the preview shows this.
+std::string TrescZSygnatura(const TKonfigData& konfig, const std::string& tresc, const std::string& sygnatura);
+
 // This machine's own name and its first IPv4 address in dotted decimal.
 // Returns false (and the texts mean nothing) when either cannot be found.
 bool PobierzAdresLokalny(std::string& host, std::string& adres);

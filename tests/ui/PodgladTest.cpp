@@ -52,11 +52,12 @@ private slots:
         // Ewa's town is empty: the check before a run would stop there.
         QCOMPARE(podglad->Uwagi->text(), QStringLiteral("Linia 4: puste pole „Miasto”"));
 
+        // The body as it is sent: the signature escaped as HTML.
         struct TOczekiwany { QString odbiorca, temat, tresc; };
         const TOczekiwany oczekiwane[] = {
-            {"nr 1 z 3 (wiersz 2 pliku): lucja@example.com", "Dla Łucja", "<p>Łódź, Bałuty</p>\n-- \nŁucja"},
-            {"nr 2 z 3 (wiersz 3 pliku): jan@example.com", "Dla Jan", "<p>&lt;Kraków&gt;</p>\n-- \nJan"},
-            {"nr 3 z 3 (wiersz 4 pliku): ewa@example.com", "Dla Ewa", "<p></p>\n-- \nEwa"},
+            {"nr 1 z 3 (wiersz 2 pliku): lucja@example.com", "Dla Łucja", "<p>Łódź, Bałuty</p>\n<br>\n-- <br>\nŁucja\n"},
+            {"nr 2 z 3 (wiersz 3 pliku): jan@example.com", "Dla Jan", "<p>&lt;Kraków&gt;</p>\n<br>\n-- <br>\nJan\n"},
+            {"nr 3 z 3 (wiersz 4 pliku): ewa@example.com", "Dla Ewa", "<p></p>\n<br>\n-- <br>\nEwa\n"},
         };
         QVERIFY(!podglad->Poprzedni->isEnabled());
         for (const TOczekiwany& o : oczekiwane) {
