@@ -99,6 +99,9 @@ std::size_t CutOf(const std::string& piece, std::size_t width, bool& blank)
     blank = cut != std::string::npos && cut <= kMaxLine;
     if (blank)
         return cut;
+    // Within the line limit a piece without a blank to fold at stays whole.
+    if (piece.size() <= kMaxLine)
+        return piece.size();
     cut = kMaxLine;
     while (cut > 1 && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80)
         --cut;

@@ -850,6 +850,10 @@ TEST_F(ListowiecCliTest, OneRunOfAMailingAtATimeAndAFinishedOneStaysFinished)
 
 namespace {
 
+// The environment of a program traced by strace: the sanitizer build's leak
+// check cannot work under ptrace and would fail the program at its exit.
+const std::vector<std::string> SrodowiskoPodStrace = {"ASAN_OPTIONS=detect_leaks=0"};
+
 // The ordinal (from 1) of the `ktory`-th call of `wywolanie` made by the
 // traced program's main thread whose data, as strace quotes it, begins with
 // `poczatek`; 0 if there is none. The log is strace's, written with -f:
@@ -908,7 +912,7 @@ TEST_F(ListowiecCliTest, KilledAtTheEndOfARunTheSameCommandSendsNothing)
         // A whole run of another mailing of the same size, traced, tells
         // which call to stop the next one at.
         const fs::path log = katalog / "strace.log";
-        TWynik w = Uruchom(Polecenie("Próba " + temat), {}, {}, {},
+        TWynik w = Uruchom(Polecenie("Próba " + temat), {}, {}, SrodowiskoPodStrace,
                            {"/usr/bin/strace", "-f", "-qq", "-s", "64", "-e", "trace=write,sendto", "-o", log.string()});
         ASSERT_EQ(w.kod, 0) << w.bledy;
         const int numer = NumerWywolania(WczytajPlik(log).value_or(""), etap.wywolanie, etap.poczatek);
@@ -918,7 +922,7 @@ TEST_F(ListowiecCliTest, KilledAtTheEndOfARunTheSameCommandSendsNothing)
 
         const std::string zabij = std::string("inject=") + etap.wywolanie + ":error=EIO:signal=KILL:when=" +
                                   std::to_string(numer);
-        w = Uruchom(Polecenie(temat), {}, {}, {},
+        w = Uruchom(Polecenie(temat), {}, {}, SrodowiskoPodStrace,
                     {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + etap.wywolanie,
                      "-e", zabij});
         ASSERT_EQ(w.kod, 128 + SIGKILL) << w.bledy;
@@ -952,7 +956,7 @@ TEST_F(ListowiecCliTest, KilledAsTheTextLeavesTheLineStaysInDoubt)
                                         "--subject", temat};
     };
     const fs::path log = katalog / "strace.log";
-    TWynik w = Uruchom(Polecenie("Próba"), {}, {}, {},
+    TWynik w = Uruchom(Polecenie("Próba"), {}, {}, SrodowiskoPodStrace,
                        {"/usr/bin/strace", "-f", "-qq", "-s", "64", "-e", "trace=write,sendto", "-o", log.string()});
     ASSERT_EQ(w.kod, 0) << w.bledy;
     const std::string slad = WczytajPlik(log).value_or("");
@@ -964,7 +968,7 @@ TEST_F(ListowiecCliTest, KilledAsTheTextLeavesTheLineStaysInDoubt)
         << "nothing written between the in-doubt row and the text";
     ASSERT_EQ(serwer.Messages(3).size(), 3u);
 
-    w = Uruchom(Polecenie("Temat"), {}, {}, {},
+    w = Uruchom(Polecenie("Temat"), {}, {}, SrodowiskoPodStrace,
                 {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=sendto", "-e",
                  "inject=sendto:error=EIO:signal=KILL:when=" + std::to_string(tekst)});
     ASSERT_EQ(w.kod, 128 + SIGKILL) << w.bledy;
