@@ -40,21 +40,6 @@ QList<QWidget*> KolejnoscTab(QWidget* okno, QWidget* pierwszy)
     return odwiedzone;
 }
 
-// Shows a window and waits until it has the keyboard (the offscreen
-// platform may hand the activation back to the main window once more).
-bool Aktywuj(QWidget* okno)
-{
-    okno->show();
-    for (int proba = 0; proba < 10; ++proba) {
-        okno->activateWindow();
-        // Not enough on its own: the state is checked below.
-        (void)QTest::qWaitForWindowActive(okno, 200);
-        QTest::qWait(20);
-        if (okno->isActiveWindow())
-            return true;
-    }
-    return false;
-}
 
 // The Alt letters a window offers at once that name more than one control
 // (the controls of the tab pages not shown offer none).

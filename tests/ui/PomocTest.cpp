@@ -50,20 +50,6 @@ void Ustawienia(const QTemporaryDir& katalog)
     ZapiszKonfiguracje(Sciezka(katalog), dane);
 }
 
-// Shows a window and waits until it has the keyboard (the offscreen
-// platform may hand the activation back to another window once more).
-bool Aktywuj(QWidget* okno)
-{
-    okno->show();
-    for (int proba = 0; proba < 10; ++proba) {
-        okno->activateWindow();
-        (void)QTest::qWaitForWindowActive(okno, 200);
-        QTest::qWait(20);
-        if (okno->isActiveWindow())
-            return true;
-    }
-    return false;
-}
 
 TPomoc* OknoPomocy()
 {

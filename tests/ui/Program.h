@@ -34,6 +34,22 @@ inline void Zapisz(const QString& sciezka, const QByteArray& dane)
     plik.write(dane);
 }
 
+// Shows a window and waits until it has the keyboard (the offscreen
+// platform may hand the activation back to another window once more).
+inline bool Aktywuj(QWidget* okno)
+{
+    okno->show();
+    for (int proba = 0; proba < 10; ++proba) {
+        okno->activateWindow();
+        // Not enough on its own: the state is checked below.
+        (void)QTest::qWaitForWindowActive(okno, 200);
+        QTest::qWait(20);
+        if (okno->isActiveWindow())
+            return true;
+    }
+    return false;
+}
+
 // The program as main() builds it, with its settings in katalog.
 struct TProgram {
     TGlowna glowna;
