@@ -48,8 +48,11 @@ inline constexpr const char* Uzycie =
     "  --connections N  liczba połączeń z serwerem naraz, od 1 do 10\n"
     "                   (domyślnie z ustawień programu, zwykle 1)\n"
     "  --timeout S      limit każdego oczekiwania na odpowiedź serwera lub na zapis,\n"
-    "                   liczony od początku oczekiwania, w sekundach (0 - bez limitu;\n"
-    "                   domyślnie LimitCzasu z pliku INI, a bez niego limity RFC 5321)\n"
+    "                   liczony od początku oczekiwania, w sekundach (od 0 do 3600;\n"
+    "                   0 zostawia limity zalecane przez RFC 5321: 30 s na\n"
+    "                   połączenie, 5 min na powitanie i każde polecenie, 3 min\n"
+    "                   na zapis wiadomości, do 10 min na odpowiedź po końcu\n"
+    "                   wiadomości); domyślnie LimitCzasu z pliku INI\n"
     "  --keep-going     po odrzuceniu adresu zapisuje to i wysyła dalej (kod wyjścia 0 tylko,\n"
     "                   gdy wszyscy adresaci dostali wiadomość, inaczej 1)\n"
     "  --rate N         najwyżej N wiadomości na minutę (0 - bez ograniczeń;\n"
@@ -72,9 +75,15 @@ inline constexpr const char* Uzycie =
 // --auth przyjmuje auto, plain, login, xoauth2 lub oauthbearer: 
 inline constexpr const char* ZlaMetodaLogowania =
     "--auth przyjmuje auto, plain, login, xoauth2 lub oauthbearer: ";
-// hasło jest w portfelu systemowym, ale portfel nie odpowiada albo go nie zawiera; logowanie bez hasła
-inline constexpr const char* BrakPortfela =
-    "hasło jest w portfelu systemowym, ale portfel nie odpowiada albo go nie zawiera; logowanie bez hasła";
+// brak hasła do logowania: jest w portfelu systemowym, ale portfel nie odpowiada albo go nie zawiera; ...
+inline constexpr const char* BrakHaslaWPortfelu =
+    "brak hasła do logowania: jest w portfelu systemowym, ale portfel nie odpowiada albo go nie zawiera; "
+    "uruchom program w sesji z odblokowanym portfelem albo wpisz hasło ponownie w oknie Konfiguracja "
+    "(pole Hasło); nic nie wysłano";
+// brak hasła do logowania: ustawienia go nie zawierają; wpisz je w oknie Konfiguracja (pole Hasło); nic nie wysłano
+inline constexpr const char* BrakHasla =
+    "brak hasła do logowania: ustawienia go nie zawierają; wpisz je w oknie Konfiguracja (pole Hasło) "
+    "albo wyłącz tam logowanie; nic nie wysłano";
 // nieznana opcja: 
 inline constexpr const char* NieznanaOpcja =
     "nieznana opcja: ";

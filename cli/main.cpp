@@ -186,80 +186,68 @@ void Ostrzezenie(const char* tekst, const std::vector<std::string>& znaki)
     std::fputs(linia.c_str(), stderr);
 }
 
-} // namespace
+// Where the settings, the archive and the sound are: the given directory,
+// or where the window keeps them (and, as there, the user's own Koniec.wav
+// beside the settings before the installed one).
+struct TKatalogi {
+    fs::path Ustawien;
+    fs::path Dzwieku;
+};
 
-int main(int argc, char** argv)
+// The exit status when the program ends at a step; nothing when it goes on.
+using TKoniec = std::optional<int>;
+
+TKoniec UstalKatalogi(const TArgumentyCli& argumenty, TKatalogi& katalogi)
 {
-    std::setlocale(LC_ALL, "");
-    // A reader of standard output that goes away must not end the run in the
-    // middle of a mailing; writes then just fail.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    const TWynikArgumentow odczyt = CzytajArgumenty(std::vector<std::string>(argv + 1, argv + argc));
-    if (odczyt.Blad)
-        return Odmowa(odczyt.Blad->Tekst.c_str(), odczyt.Blad->Fragment);
-    const TArgumentyCli& argumenty = *odczyt.Argumenty;
-    if (argumenty.Pomoc) {
-        for (const std::string& wiersz : PodzielNaLinie(TekstCli::Uzycie, false))
-            std::fputs((NaTerminal(wiersz) + "\n").c_str(), stdout);
-        return KodKoniec;
-    }
-    if (argumenty.Wersja) {
-        std::fputs("listowiec-cli " LISTOWIEC_VERSION "\n", stdout);
-        return KodKoniec;
-    }
-
-    // The settings, the archive and the sound: the given directory, or where
-    // the window keeps them (and, as there, the user's own Koniec.wav beside
-    // the settings before the installed one).
-    fs::path katalogUstawien;
-    fs::path katalogDzwieku;
     if (argumenty.Katalog) {
         std::error_code blad;
         if (!fs::is_directory(*argumenty.Katalog, blad))
             return Odmowa(TekstCli::BrakKatalogu, *argumenty.Katalog);
-        katalogUstawien = katalogDzwieku = *argumenty.Katalog;
-    } else {
-        std::error_code blad;
-        fs::path program = fs::read_symlink("/proc/self/exe", blad);
-        if (blad || program.empty())
-            return Odmowa(TekstCli::BrakKataloguProgramu);
-        katalogUstawien = KatalogUstawien(program.parent_path());
-        katalogDzwieku = KatalogDzwieku(katalogUstawien, KatalogDanych(program.parent_path()));
+        katalogi.Ustawien = katalogi.Dzwieku = *argumenty.Katalog;
+        return std::nullopt;
     }
+    std::error_code blad;
+    fs::path program = fs::read_symlink("/proc/self/exe", blad);
+    if (blad || program.empty())
+        return Odmowa(TekstCli::BrakKataloguProgramu);
+    katalogi.Ustawien = KatalogUstawien(program.parent_path());
+    katalogi.Dzwieku = KatalogDzwieku(katalogi.Ustawien, KatalogDanych(program.parent_path()));
+    return std::nullopt;
+}
 
-    // A settings file that is there but is no regular file of sensible size
-    // (a FIFO, a link to a device) would read as empty settings; say so
-    // instead of mailing with them.
+// A settings file that is there but is no regular file of sensible size
+// (a FIFO, a link to a device) would read as empty settings; say so
+// instead of mailing with them.
+TKoniec SprawdzPlikUstawien(const fs::path& katalogUstawien)
+{
     const fs::path plikIni = katalogUstawien / NazwaPlikuIni;
     if (auto powod = CzytajZwyklyPlik(plikIni, NajwiekszyPlikIni).Powod; powod && *powod != TPowodOdmowy::NieIstnieje)
         return OdmowaPliku(TekstCli::UstawieniaNieodczytane, plikIni.string(), *powod, NajwiekszyPlikIni);
+    return std::nullopt;
+}
 
-    std::string tresc;
-    if (argumenty.Tresc) {
-        const bool zWejscia = *argumenty.Tresc == "-";
-        TBajtyPliku bajty = zWejscia ? CzytajDeskryptor(STDIN_FILENO, NajwiekszaTresc)
-                                     : CzytajZwyklyPlik(fs::path(*argumenty.Tresc), NajwiekszaTresc);
-        TTekstPliku tekst;
-        tekst.Powod = bajty.Powod;
-        if (!bajty.Powod)
-            tekst = TekstZBajtow(std::move(bajty.Bajty));
-        if (tekst.Powod)
-            return zWejscia ? OdmowaPliku(TekstCli::TrescZWejscia, "", *tekst.Powod, NajwiekszaTresc)
-                            : OdmowaPliku(TekstCli::TrescNieodczytana, *argumenty.Tresc, *tekst.Powod,
-                                          NajwiekszaTresc);
-        tresc = TekstZPliku(tekst.Tekst);
-    }
+// The body from --body: a file, or standard input for "-"; empty without it.
+TKoniec CzytajTresc(const TArgumentyCli& argumenty, std::string& tresc)
+{
+    if (!argumenty.Tresc)
+        return std::nullopt;
+    const bool zWejscia = *argumenty.Tresc == "-";
+    TBajtyPliku bajty = zWejscia ? CzytajDeskryptor(STDIN_FILENO, NajwiekszaTresc)
+                                 : CzytajZwyklyPlik(fs::path(*argumenty.Tresc), NajwiekszaTresc);
+    TTekstPliku tekst;
+    tekst.Powod = bajty.Powod;
+    if (!bajty.Powod)
+        tekst = TekstZBajtow(std::move(bajty.Bajty));
+    if (tekst.Powod)
+        return zWejscia ? OdmowaPliku(TekstCli::TrescZWejscia, "", *tekst.Powod, NajwiekszaTresc)
+                        : OdmowaPliku(TekstCli::TrescNieodczytana, *argumenty.Tresc, *tekst.Powod, NajwiekszaTresc);
+    tresc = TekstZPliku(tekst.Tekst);
+    return std::nullopt;
+}
 
-    // Read once; nothing here is ever written back. The command line's
-    // connection options go over the file's.
-    TKonfigData konfig = WczytajKonfiguracje(katalogUstawien);
-    // While the keyring is asked and the files are read; a run that sends
-    // nothing connects nowhere.
-    if (!argumenty.KatalogProby && !argumenty.Podglad)
-        PrzygotujSzyfrowanie(argumenty.Bezpieczenstwo.value_or(konfig.Bezpieczenstwo));
-    if (!UzupelnijHaslo(konfig))
-        std::fputs(("listowiec-cli: " + NaTerminal(TekstCli::BrakPortfela) + "\n").c_str(), stderr);
+// The command line's connection options go over the file's.
+void NalozOpcjePolaczenia(const TArgumentyCli& argumenty, TKonfigData& konfig)
+{
     if (argumenty.Bezpieczenstwo) {
         konfig.Bezpieczenstwo = *argumenty.Bezpieczenstwo;
         if (konfig.Port == 0)
@@ -285,37 +273,51 @@ int main(int argc, char** argv)
         konfig.PomijajOdrzucone = true;
     if (argumenty.Tempo)
         konfig.Tempo = *argumenty.Tempo;
-    TGlownaData glowna = WczytajGlowna(katalogUstawien);
-    const TDolaczData dolacz = WczytajZalacznik(katalogUstawien);
-    // The window's exclusive buttons leave Niski alone down when both are set.
-    if (glowna.Wysoki && glowna.Niski)
-        glowna.Wysoki = false;
-    const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
-    if (argumenty.Temat) {
-        // The subject editor holds one line; a line break here would end
-        // the Subject header early.
-        if (argumenty.Temat->find_first_of("\r\n") != std::string::npos)
-            return Odmowa(TekstCli::TematWieloliniowy);
-        // A message in UTF-8 carries every character of the subject as
-        // typed; the other sets carry no more than Windows-1250 has.
-        std::optional<std::string> temat = ZTerminalaDoUtf8(*argumenty.Temat);
-        if (!temat || (!wUtf8 && !ZnakiPozaKodowaniem(*temat, KodowanieWindows1250).empty()))
-            return Odmowa(TekstCli::TematNiekodowalny);
-        glowna.Temat = *temat;
-    }
-    // What a text file holds that the message's set lacks is told before
-    // anything is sent: it would go out as "?".
-    if (!wUtf8) {
-        Ostrzezenie(TekstCli::TrescNiereprezentowalna, ZnakiPozaKodowaniem(tresc, KodowanieWindows1250));
-        if (!konfig.NazwaPliku.empty())
-            Ostrzezenie(TekstCli::ListaNiereprezentowalna,
-                        ZnakiPozaKodowaniem(CzytajPlikTekstowy(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow).Tekst,
-                                            KodowanieWindows1250));
-    }
+}
 
-    if (argumenty.KatalogProby || argumenty.Podglad)
-        return BezWysylki(argumenty, konfig, glowna, dolacz, tresc);
+// --subject over the file's subject.
+TKoniec UstawTemat(const TArgumentyCli& argumenty, bool wUtf8, TGlownaData& glowna)
+{
+    if (!argumenty.Temat)
+        return std::nullopt;
+    // The subject editor holds one line; a line break here would end
+    // the Subject header early.
+    if (argumenty.Temat->find_first_of("\r\n") != std::string::npos)
+        return Odmowa(TekstCli::TematWieloliniowy);
+    // A message in UTF-8 carries every character of the subject as
+    // typed; the other sets carry no more than Windows-1250 has.
+    std::optional<std::string> temat = ZTerminalaDoUtf8(*argumenty.Temat);
+    if (!temat || (!wUtf8 && !ZnakiPozaKodowaniem(*temat, KodowanieWindows1250).empty()))
+        return Odmowa(TekstCli::TematNiekodowalny);
+    glowna.Temat = *temat;
+    return std::nullopt;
+}
 
+// What a text file holds that the message's set lacks is told before
+// anything is sent: it would go out as "?".
+void OstrzezOZnakach(const TKonfigData& konfig, const std::string& tresc)
+{
+    Ostrzezenie(TekstCli::TrescNiereprezentowalna, ZnakiPozaKodowaniem(tresc, KodowanieWindows1250));
+    if (!konfig.NazwaPliku.empty())
+        Ostrzezenie(TekstCli::ListaNiereprezentowalna,
+                    ZnakiPozaKodowaniem(CzytajPlikTekstowy(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow).Tekst,
+                                        KodowanieWindows1250));
+}
+
+// A sign-in with a password (not an access token) and no password to be
+// had: a server would only refuse it, so nothing is sent and the user is
+// told where the password comes from.
+TKoniec SprawdzHaslo(const TKonfigData& konfig, bool zPortfela)
+{
+    if (!konfig.Logowanie || MetodaZTokenem(konfig.MetodaLogowania) || !konfig.Haslo.empty())
+        return std::nullopt;
+    return Odmowa(zPortfela ? TekstCli::BrakHaslaWPortfelu : TekstCli::BrakHasla);
+}
+
+// The run itself, stopped by SIGINT or SIGTERM after the message in flight.
+int Wyslij(const TArgumentyCli& argumenty, const TKatalogi& katalogi, const TKonfigData& konfig,
+           const TGlownaData& glowna, const TDolaczData& dolacz, const std::string& tresc)
+{
     TWidokTerminala widok(glowna.Temat, tresc);
     widok.Wszyscy = argumenty.Wszyscy;
     widok.NiepewnymPonownie = argumenty.NiepewnymPonownie;
@@ -323,7 +325,7 @@ int main(int argc, char** argv)
     UstawPoczteProgramu(poczta);
     TKlientIdSMTP klient(poczta);
     TIdMessage list;
-    TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalogDzwieku, katalogUstawien);
+    TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalogi.Dzwieku, katalogi.Ustawien);
     // Waits run in slices, so that a stop request left unanswered can end them.
     TPompaPrzerwania pompa(wysylka.Zatrzymanie());
     gZatrzymanie = &wysylka.Zatrzymanie();
@@ -339,4 +341,69 @@ int main(int argc, char** argv)
     if (gSygnal != 0)
         return 128 + gSygnal;   // 130 after SIGINT, 143 after SIGTERM
     return KodWyniku(wynik);
+}
+
+// From the command line read to the exit status.
+int Uruchom(const TArgumentyCli& argumenty)
+{
+    TKatalogi katalogi;
+    std::string tresc;
+    if (TKoniec k = UstalKatalogi(argumenty, katalogi))
+        return *k;
+    if (TKoniec k = SprawdzPlikUstawien(katalogi.Ustawien))
+        return *k;
+    if (TKoniec k = CzytajTresc(argumenty, tresc))
+        return *k;
+
+    // Read once; nothing here is ever written back.
+    TKonfigData konfig = WczytajKonfiguracje(katalogi.Ustawien);
+    const bool wysylka = !argumenty.KatalogProby && !argumenty.Podglad;
+    // While the keyring is asked and the files are read; a run that sends
+    // nothing connects nowhere.
+    if (wysylka)
+        PrzygotujSzyfrowanie(argumenty.Bezpieczenstwo.value_or(konfig.Bezpieczenstwo));
+    const bool zPortfela = konfig.HasloWPortfelu;
+    UzupelnijHaslo(konfig);
+    NalozOpcjePolaczenia(argumenty, konfig);
+    TGlownaData glowna = WczytajGlowna(katalogi.Ustawien);
+    const TDolaczData dolacz = WczytajZalacznik(katalogi.Ustawien);
+    // The window's exclusive buttons leave Niski alone down when both are set.
+    if (glowna.Wysoki && glowna.Niski)
+        glowna.Wysoki = false;
+    const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
+    if (TKoniec k = UstawTemat(argumenty, wUtf8, glowna))
+        return *k;
+    if (!wUtf8)
+        OstrzezOZnakach(konfig, tresc);
+
+    if (!wysylka)
+        return BezWysylki(argumenty, konfig, glowna, dolacz, tresc);
+    if (TKoniec k = SprawdzHaslo(konfig, zPortfela))
+        return *k;
+    return Wyslij(argumenty, katalogi, konfig, glowna, dolacz, tresc);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    // A reader of standard output that goes away must not end the run in the
+    // middle of a mailing; writes then just fail.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const TWynikArgumentow odczyt = CzytajArgumenty(std::vector<std::string>(argv + 1, argv + argc));
+    if (odczyt.Blad)
+        return Odmowa(odczyt.Blad->Tekst.c_str(), odczyt.Blad->Fragment);
+    const TArgumentyCli& argumenty = *odczyt.Argumenty;
+    if (argumenty.Pomoc) {
+        for (const std::string& wiersz : PodzielNaLinie(TekstCli::Uzycie, false))
+            std::fputs((NaTerminal(wiersz) + "\n").c_str(), stdout);
+        return KodKoniec;
+    }
+    if (argumenty.Wersja) {
+        std::fputs("listowiec-cli " LISTOWIEC_VERSION "\n", stdout);
+        return KodKoniec;
+    }
+    return Uruchom(argumenty);
 }

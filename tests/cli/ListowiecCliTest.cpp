@@ -375,6 +375,38 @@ TEST_F(ListowiecCliTest, RefusedSettingsAndCommandLinesEndWithStatusTwo)
     }
 }
 
+// Sign-in on and no password to be had (none in the settings, or kept in a
+// keyring that is not there): the run never starts, and the line says where
+// the password comes from.
+TEST_F(ListowiecCliTest, SignInWithoutAPasswordSendsNothing)
+{
+    struct TPrzypadek {
+        const char* nazwa;
+        bool wPortfelu;
+        std::string bledy;
+    };
+    const TPrzypadek przypadki[] = {
+        {"kept in a keyring that is not there", true,
+         "listowiec-cli: brak hasła do logowania: jest w portfelu systemowym, ale portfel nie odpowiada albo go "
+         "nie zawiera; uruchom program w sesji z odblokowanym portfelem albo wpisz hasło ponownie w oknie "
+         "Konfiguracja (pole Hasło); nic nie wysłano\n"},
+        {"none in the settings", false,
+         "listowiec-cli: brak hasła do logowania: ustawienia go nie zawierają; wpisz je w oknie Konfiguracja "
+         "(pole Hasło) albo wyłącz tam logowanie; nic nie wysłano\n"},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        konfig.Haslo.clear();
+        konfig.HasloWPortfelu = p.wPortfelu;
+        Zapisz();
+        // No session bus in the program's environment: no keyring answers.
+        const TWynik w = Uruchom({"--dir", katalog.string(), "--port", "2525"});
+        EXPECT_EQ(w.kod, 2);
+        EXPECT_EQ(w.wyjscie, "") << "not even a connection is tried";
+        EXPECT_EQ(w.bledy, p.bledy);
+    }
+}
+
 // Every file a run reads, replaced by something that is not what it seems:
 // each ends at once with its message and status 2 before anything is sent,
 // or (a byte-order mark, a zero byte where bytes are free) is sent right.

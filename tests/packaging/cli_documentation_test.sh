@@ -37,16 +37,21 @@ compare packaging/man/pl/listowiec-cli.1.in "$(man_options "$source/packaging/ma
 
 # What --timeout means is said in the same words in --help and in the Polish
 # page: the help's text up to its parenthesis opens the page's entry.
-help_timeout=$("$cli" --help | awk '
+# So is what 0 means: the help's parenthesis stands in the page's entry.
+help_timeout_all=$("$cli" --help | awk '
     /^  --timeout / { on = 1; sub(/^  --timeout [A-Z]+ +/, ""); print; next }
     on && /^      / { print; next }
-    { on = 0 }' | tr '\n' ' ' | tr -s ' ' | sed 's/ *(.*//')
+    { on = 0 }' | tr '\n' ' ' | tr -s ' ')
+help_timeout=$(sed 's/ *(.*//' <<<"$help_timeout_all")
+help_timeout_range=$(sed -n 's/^[^(]*\(([^)]*)\).*/\1/p' <<<"$help_timeout_all")
 page_timeout=$(awk '
     index($0, ".BI \\-\\-timeout") == 1 { on = 1; next }
     on && /^\.TP/ { exit }
     on && !/^\./ { print }' "$source/packaging/man/pl/listowiec-cli.1.in" | tr '\n' ' ' | tr -s ' ')
 [[ -n $help_timeout && ${page_timeout,,} == "${help_timeout,,}"* ]] ||
     fail "--help says of --timeout \"$help_timeout\", packaging/man/pl/listowiec-cli.1.in \"$page_timeout\""
+[[ -n $help_timeout_range && ${page_timeout,,} == *"${help_timeout_range,,}"* ]] ||
+    fail "--help says of --timeout \"$help_timeout_range\", packaging/man/pl/listowiec-cli.1.in \"$page_timeout\""
 
 # What the completion offers after "listowiec-cli --".
 completed=$(bash --norc --noprofile -c '
