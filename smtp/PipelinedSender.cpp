@@ -104,44 +104,13 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         return SubmitOneByOne(message, tag);
 
     std::vector<TDeliveryOutcome> done;
-    // DeliverMessage signs in on first use when the run has not; so does
-    // this, with nothing in flight.
-    if (FWriter.SignInDue()) {
-        done = Finish();
-        if (FState != TState::Open) {
-            done.push_back(Unsent(message, tag));
-            return done;
-        }
-        try {
-            FSmtp.SignIn();
-        } catch (const EIdProtocolReplyError& e) {
-            TDeliveryOutcome refused = Unsent(message, tag);
-            for (TRecipientOutcome& r : refused.Recipients) {
-                r.Fate = FateOfReply(e.ReplyCode);
-                r.Code = e.ReplyCode;
-                r.Text = e.what();
-            }
-            done.push_back(std::move(refused));
-            return done;
-        } catch (const std::exception& e) {
-            Lose(e);
-            done.push_back(Unsent(message, tag));
-            return done;
-        }
-    }
+    if (FWriter.SignInDue() && !SignInFirst(message, tag, done))
+        return done;
 
     // Everything that can fail without the network fails here, before a
     // byte of this message is queued.
-    message.ExtraHeaders.StoreValue("X-Mailer", FSmtp.MailAgent);
-    std::string text;
     std::string parameters;
-    {
-        TIdSevenBitFallback sevenBit(FSmtp, message);
-        text = DotStuffedMessageData(message);
-        parameters = FSmtp.MailParameters(message);
-    }
-    if (FChunking)
-        text = WithoutDotStuffing(text);
+    std::string text = TextOf(message, parameters);
 
     // The replies to the last write have had the time this program spent
     // elsewhere (other connections included) to arrive. DATA needs them
@@ -156,6 +125,8 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
         return done;
     }
 
+    // The waiting text belongs to the flight before this one.
+    const bool textWaits = !FFlights.empty() && FFlights.back().textWaits;
     TFlight flight;
     flight.serial = FNextSerial++;
     flight.outcome = Unsent(message, tag);
@@ -163,46 +134,86 @@ std::vector<TDeliveryOutcome> TPipelinedSender::Submit(TIdMessage& message, uint
     flight.decided.assign(count, false);
     flight.confirmed.assign(count, false);
     flight.accepted.assign(count, false);
-    const std::string from = message.From.Address;
-    // The waiting text belongs to the flight before this one.
-    const bool textWaits = !FFlights.empty() && FFlights.back().textWaits;
     FFlights.push_back(std::move(flight));
-    TFlight& f = FFlights.back();
-    const uint64_t serial = f.serial;
-
     try {
-        // The write has the text's limit from its first byte on.
-        TIdTCPConnection::TWaitDeadline deadline(FSmtp, FSmtp.Timeouts.For(TSmtpWait::Block));
-        // The previous message's text and "." open this write (RFC 2920 3.1).
-        if (textWaits)
-            WriteText(FFlights[FFlights.size() - 2]);
-        FAwaited.push_back({TTransactionStep::Reset, serial});
-        FWriter.Reset();
-        FAwaited.push_back({TTransactionStep::Mail, serial});
-        FWriter.MailFrom(from, parameters);
-        for (std::size_t i = 0; i < count; ++i) {
-            FAwaited.push_back({TTransactionStep::Rcpt, serial, i});
-            FWriter.RcptTo(f.outcome.Recipients[i].Address);
-        }
-        if (FChunking) {
-            FAwaited.push_back({TTransactionStep::Bdat, serial});
-            TextLeaves(f);
-            f.textSent = true;
-            FBatchBytes += text.size();
-            FWriter.Bdat(text);
-        } else {
-            f.text = std::move(text);
-            FAwaited.push_back({TTransactionStep::Data, serial});
-            FWriter.Data();
-        }
-        // One write for the whole group; the replies are read on the next
-        // Submit or Finish, so that other connections can write meanwhile.
-        FSmtp.FlushOutput();
+        WriteTransaction(FFlights.back(), message.From.Address, parameters, std::move(text), textWaits);
     } catch (const std::exception& e) {
         WriteFailed(e);
     }
     Collect(done);
     return done;
+}
+
+bool TPipelinedSender::SignInFirst(TIdMessage& message, uint64_t tag, std::vector<TDeliveryOutcome>& done)
+{
+    // DeliverMessage signs in on first use when the run has not; so does
+    // this, with nothing in flight.
+    done = Finish();
+    if (FState != TState::Open) {
+        done.push_back(Unsent(message, tag));
+        return false;
+    }
+    try {
+        FSmtp.SignIn();
+        return true;
+    } catch (const EIdProtocolReplyError& e) {
+        TDeliveryOutcome refused = Unsent(message, tag);
+        for (TRecipientOutcome& r : refused.Recipients) {
+            r.Fate = FateOfReply(e.ReplyCode);
+            r.Code = e.ReplyCode;
+            r.Text = e.what();
+        }
+        done.push_back(std::move(refused));
+    } catch (const std::exception& e) {
+        Lose(e);
+        done.push_back(Unsent(message, tag));
+    }
+    return false;
+}
+
+std::string TPipelinedSender::TextOf(TIdMessage& message, std::string& parameters)
+{
+    message.ExtraHeaders.StoreValue("X-Mailer", FSmtp.MailAgent);
+    std::string text;
+    {
+        TIdSevenBitFallback sevenBit(FSmtp, message);
+        text = DotStuffedMessageData(message);
+        parameters = FSmtp.MailParameters(message);
+    }
+    return FChunking ? WithoutDotStuffing(text) : text;
+}
+
+void TPipelinedSender::WriteTransaction(TFlight& f, const std::string& from, const std::string& parameters,
+                                        std::string text, bool textWaits)
+{
+    const uint64_t serial = f.serial;
+    // The write has the text's limit from its first byte on.
+    TIdTCPConnection::TWaitDeadline deadline(FSmtp, FSmtp.Timeouts.For(TSmtpWait::Block));
+    // The previous message's text and "." open this write (RFC 2920 3.1).
+    if (textWaits)
+        WriteText(FFlights[FFlights.size() - 2]);
+    FAwaited.push_back({TTransactionStep::Reset, serial});
+    FWriter.Reset();
+    FAwaited.push_back({TTransactionStep::Mail, serial});
+    FWriter.MailFrom(from, parameters);
+    for (std::size_t i = 0; i < f.outcome.Recipients.size(); ++i) {
+        FAwaited.push_back({TTransactionStep::Rcpt, serial, i});
+        FWriter.RcptTo(f.outcome.Recipients[i].Address);
+    }
+    if (FChunking) {
+        FAwaited.push_back({TTransactionStep::Bdat, serial});
+        TextLeaves(f);
+        f.textSent = true;
+        FBatchBytes += text.size();
+        FWriter.Bdat(text);
+    } else {
+        f.text = std::move(text);
+        FAwaited.push_back({TTransactionStep::Data, serial});
+        FWriter.Data();
+    }
+    // One write for the whole group; the replies are read on the next
+    // Submit or Finish, so that other connections can write meanwhile.
+    FSmtp.FlushOutput();
 }
 
 std::vector<TDeliveryOutcome> TPipelinedSender::Flush()

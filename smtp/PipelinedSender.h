@@ -137,6 +137,15 @@ private:
     };
 
     std::vector<TDeliveryOutcome> SubmitOneByOne(TIdMessage& message, uint64_t tag);
+    // Signs in before the first transaction, nothing in flight; false (the
+    // message reported in done) when that failed.
+    bool SignInFirst(TIdMessage& message, uint64_t tag, std::vector<TDeliveryOutcome>& done);
+    // The message's text as it goes out, and its MAIL FROM parameters.
+    std::string TextOf(TIdMessage& message, std::string& parameters);
+    // Queues RSET, MAIL, RCPTs and DATA (or BDAT with the text) in one
+    // write, after the previous flight's waiting text when textWaits.
+    void WriteTransaction(TFlight& flight, const std::string& from, const std::string& parameters,
+                          std::string text, bool textWaits);
     TDeliveryOutcome Unsent(TIdMessage& message, uint64_t tag) const;
     TFlight& FlightOf(uint64_t serial);
     void Decide(TFlight& flight, std::size_t i, TRecipientFate fate, int32_t code, const std::string& text);

@@ -70,21 +70,35 @@ std::vector<std::string> PodzielPolecenie(const std::string& polecenie)
     return slowa;
 }
 
-TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs)
+namespace {
+
+// A started command: its process and the read ends of its two streams.
+struct TProces {
+    pid_t Pid = -1;
+    int Wyjscie = -1;
+    int Bledy = -1;
+};
+
+// What came of waiting for the command.
+struct TPrzebiegPolecenia {
+    std::string Wyjscie, Bledy;
+    bool CzasMinal = false;
+    bool Zakonczone = false;
+    bool StrumienOtwarty = false;
+    int Status = 0;
+};
+
+// Starts the command without a shell, its input /dev/null. Returns the
+// error number of posix_spawnp (0 when it started), or -1 without pipes.
+int Uruchom(std::vector<std::string>& slowa, TProces& proces)
 {
-    TWynikPolecenia wynik;
-    std::vector<std::string> slowa = PodzielPolecenie(polecenie);
-    if (slowa.empty()) {
-        wynik.Blad = "brak polecenia";
-        return wynik;
-    }
     int wy[2], bl[2];
     if (::pipe2(wy, O_CLOEXEC) != 0)
-        return {false, {}, "pipe"};
+        return -1;
     if (::pipe2(bl, O_CLOEXEC) != 0) {
         ::close(wy[0]);
         ::close(wy[1]);
-        return {false, {}, "pipe"};
+        return -1;
     }
     posix_spawn_file_actions_t akcje;
     posix_spawn_file_actions_init(&akcje);
@@ -101,8 +115,7 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     posix_spawnattr_init(&atrybuty);
     posix_spawnattr_setflags(&atrybuty, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&atrybuty, 0);
-    pid_t pid = -1;
-    const int blad = ::posix_spawnp(&pid, argv[0], &akcje, &atrybuty, argv.data(), environ);
+    const int blad = ::posix_spawnp(&proces.Pid, argv[0], &akcje, &atrybuty, argv.data(), environ);
     posix_spawnattr_destroy(&atrybuty);
     posix_spawn_file_actions_destroy(&akcje);
     ::close(wy[1]);
@@ -110,45 +123,47 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
     if (blad != 0) {
         ::close(wy[0]);
         ::close(bl[0]);
-        wynik.Blad = "nie udało się uruchomić " + TekstSerwera(slowa[0]);
-        return wynik;
+        return blad;
     }
+    proces.Wyjscie = wy[0];
+    proces.Bledy = bl[0];
+    return 0;
+}
 
-    // Reads both streams until the command has ended and closed them, all
-    // within the one limit. The command's end is looked for between reads:
-    // it may close its streams and go on, or end while something it started
-    // still holds them.
-    std::string wyjscie, bledy;
-    pollfd fds[2] = {{wy[0], POLLIN, 0}, {bl[0], POLLIN, 0}};
-    std::string* cele[2] = {&wyjscie, &bledy};
+// Reads both streams until the command has ended and closed them, all
+// within the one limit, then stops whatever is left and closes the pipes.
+// The command's end is looked for between reads: it may close its streams
+// and go on, or end while something it started still holds them.
+TPrzebiegPolecenia Czekaj(const TProces& proces, int limitMs)
+{
+    TPrzebiegPolecenia p;
+    pollfd fds[2] = {{proces.Wyjscie, POLLIN, 0}, {proces.Bledy, POLLIN, 0}};
+    std::string* cele[2] = {&p.Wyjscie, &p.Bledy};
     const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    bool czasMinal = false;
-    bool zakonczone = false;
-    int status = 0;
     int otwarte = 2;
     while (true) {
-        if (!zakonczone) {
+        if (!p.Zakonczone) {
             pid_t r;
-            while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+            while ((r = ::waitpid(proces.Pid, &p.Status, WNOHANG)) < 0 && errno == EINTR) {
             }
-            zakonczone = (r == pid) || (r < 0);
+            p.Zakonczone = (r == proces.Pid) || (r < 0);
         }
-        if (otwarte == 0 && zakonczone)
+        if (otwarte == 0 && p.Zakonczone)
             break;
         const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(
             koniec - std::chrono::steady_clock::now()).count();
         if (zostalo <= 0) {
-            czasMinal = !zakonczone;
+            p.CzasMinal = !p.Zakonczone;
             break;
         }
         // Once it has ended, only what it wrote before is waited for: a
         // stream still open then is held by something it left running.
         // Otherwise a short slice, so its end is seen soon.
-        const int czekaj = zakonczone ? 0 : static_cast<int>(std::min<long long>(zostalo, otwarte > 0 ? 50 : 10));
+        const int czekaj = p.Zakonczone ? 0 : static_cast<int>(std::min<long long>(zostalo, otwarte > 0 ? 50 : 10));
         const int r = ::poll(fds, 2, czekaj);
         if (r < 0 && errno == EINTR)
             continue;
-        if (r == 0 && zakonczone)
+        if (r == 0 && p.Zakonczone)
             break;
         if (r <= 0)
             continue;
@@ -166,30 +181,53 @@ TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs
             }
         }
     }
-    for (pollfd& p : fds)
-        if (p.fd >= 0)
-            ::close(p.fd);
+    for (pollfd& f : fds)
+        if (f.fd >= 0)
+            ::close(f.fd);
+    p.StrumienOtwarty = otwarte > 0;
     // The whole group: the command if it still runs, and whatever it left.
-    if (czasMinal || otwarte > 0)
-        ::kill(-pid, SIGKILL);
-    if (!zakonczone) {
-        ::kill(pid, SIGKILL);   // should the group not have been made
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (p.CzasMinal || p.StrumienOtwarty)
+        ::kill(-proces.Pid, SIGKILL);
+    if (!p.Zakonczone) {
+        ::kill(proces.Pid, SIGKILL);   // should the group not have been made
+        while (::waitpid(proces.Pid, &p.Status, 0) < 0 && errno == EINTR) {
         }
     }
-    if (czasMinal) {
+    return p;
+}
+
+} // namespace
+
+TWynikPolecenia UruchomPolecenieTokenu(const std::string& polecenie, int limitMs)
+{
+    TWynikPolecenia wynik;
+    std::vector<std::string> slowa = PodzielPolecenie(polecenie);
+    if (slowa.empty()) {
+        wynik.Blad = "brak polecenia";
+        return wynik;
+    }
+    TProces proces;
+    const int blad = Uruchom(slowa, proces);
+    if (blad < 0)
+        return {false, {}, "pipe"};
+    if (blad != 0) {
+        wynik.Blad = "nie udało się uruchomić " + TekstSerwera(slowa[0]);
+        return wynik;
+    }
+    const TPrzebiegPolecenia p = Czekaj(proces, limitMs);
+    if (p.CzasMinal) {
         wynik.Blad = "polecenie nie skończyło się w " + std::to_string(limitMs / 1000) + " s";
         return wynik;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(p.Status) || WEXITSTATUS(p.Status) != 0) {
         wynik.Blad = "polecenie zakończyło się kodem "
-                     + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        const std::string powod = PierwszyWiersz(bledy);
+                     + std::to_string(WIFEXITED(p.Status) ? WEXITSTATUS(p.Status) : 128 + WTERMSIG(p.Status));
+        const std::string powod = PierwszyWiersz(p.Bledy);
         if (!powod.empty())
             wynik.Blad += ": " + TekstSerwera(powod);
         return wynik;
     }
-    wynik.Token = PierwszyWiersz(wyjscie);
+    wynik.Token = PierwszyWiersz(p.Wyjscie);
     if (wynik.Token.empty()) {
         wynik.Blad = "polecenie nie wypisało tokenu";
         return wynik;
