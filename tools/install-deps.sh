@@ -2,9 +2,10 @@
 # Installs the Debian 12 packages that building (and, with "test", testing)
 # Listowiec needs. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
-# media-types gives /etc/mime.types, the attachment types by file name.
+# media-types gives /etc/mime.types, the attachment types by file name;
+# libxml2-dev reads HTML bodies for their plain-text part.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libssl-dev
-          libsecret-1-dev libidn2-dev qt6-translations-l10n ccache lld media-types)
+          libsecret-1-dev libidn2-dev libxml2-dev qt6-translations-l10n ccache lld media-types)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd
              python3-cryptography openssl clang libclang-rt-14-dev
