@@ -2,9 +2,13 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
+#include "ui/Glowny.h"
 #include "ui/Komunikaty.h"
+#include "ui/Konfiguracja.h"
 
 TAplikacja::TAplikacja(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -37,4 +41,16 @@ bool TAplikacja::notify(QObject* odbiorca, QEvent* zdarzenie)
         PokazNieznanyBlad(nullptr);
     }
     return false;
+}
+
+void PokazNaStarcie(TGlowna& glowna, TKonfig& konfig)
+{
+    glowna.adjustSize();
+    if (QScreen* ekran = glowna.screen())
+        glowna.move(ekran->availableGeometry().center() - glowna.rect().center());
+    glowna.show();
+    // Once the event loop runs, so that the main window is mapped first and
+    // the dialog comes up over it; open() leaves that loop the only one.
+    if (konfig.PierwszyStart())
+        QTimer::singleShot(0, &konfig, [&konfig] { konfig.open(); });
 }

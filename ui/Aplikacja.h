@@ -6,6 +6,9 @@
 
 #include <QApplication>
 
+class TGlowna;
+class TKonfig;
+
 class TAplikacja : public QApplication {
 public:
     TAplikacja(int& argc, char** argv);
@@ -16,3 +19,8 @@ public:
 // Qt's own texts (file dialogs, standard buttons, editors' menus) in Polish,
 // from the translations installed with Qt; returns whether they were found.
 bool WczytajTlumaczeniaQt(QCoreApplication& aplikacja);
+
+// Shows the main window in the middle of its screen. On a first start the
+// settings dialog opens over it as soon as it is up: nothing can be sent
+// before the sender, the server and the recipients file are known.
+void PokazNaStarcie(TGlowna& glowna, TKonfig& konfig);

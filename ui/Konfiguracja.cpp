@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -52,6 +53,8 @@ TKonfig::TKonfig(std::filesystem::path katalogUstawien, QWidget* rodzic)
     : TOknoDialogowe(rodzic), katalog(std::move(katalogUstawien))
 {
     setWindowTitle(QStringLiteral("Konfiguracja"));
+    std::error_code blad;
+    pierwszyStart = !std::filesystem::exists(katalog / NazwaPlikuIni, blad);
     UtworzKontrolki();
     FormCreate();
     geometria = WczytajGeometrie(katalog, "Konfiguracja");
@@ -66,6 +69,12 @@ QByteArray TKonfig::Geometria() const
 void TKonfig::showEvent(QShowEvent* zdarzenie)
 {
     pokazany = true;
+    // Typing starts in a field, never on the tab bar; a newcomer starts
+    // with the sender's address, which every mailing needs.
+    Wskazowka->setVisible(pierwszyStart);
+    QWidget* pole = pierwszyStart && Zakladki->currentWidget() == StronaSerwera ? OdAdres : PierwszePole();
+    if (pole)
+        pole->setFocus(Qt::OtherFocusReason);
     TOknoDialogowe::showEvent(zdarzenie);
 }
 
@@ -79,7 +88,37 @@ void TKonfig::UtworzKontrolki()
     Zakladki->addTab(StronaWiadomosci, QStringLiteral("Wiadomość"));
     Zakladki->addTab(StronaOpcji, QStringLiteral("Opcje"));
 
-    // Sender. The fields are wide enough for a long Polish name
+    UtworzStroneSerwera();
+    UtworzStroneWiadomosci();
+    UtworzStroneOpcji();
+    UtworzPrzyciski();
+
+    // A newcomer's dialog opens empty; this line says where to begin.
+    Wskazowka = new QLabel(QStringLiteral("Do wysyłki potrzebne są: adres nadawcy, serwer poczty "
+                                          "(z logowaniem, jeśli serwer go wymaga) i plik z adresami odbiorców."),
+                           this);
+    Wskazowka->setWordWrap(true);
+    Wskazowka->hide();
+
+    // The pages above, the buttons at the bottom right as on the desktop.
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(OK);
+    przyciski->addWidget(Anuluj);
+    auto* uklad = new QVBoxLayout(this);
+    uklad->addWidget(Wskazowka);
+    uklad->addWidget(Zakladki, 1);
+    uklad->addLayout(przyciski);
+
+    UstawKolejnosc();
+    PodlaczZdarzenia();
+    UtworzSkrotyZakladek();
+    setMinimumSize(minimumSizeHint());
+}
+
+void TKonfig::UtworzGrupeNadawcy()
+{
+    // The fields are wide enough for a long Polish name
     // ("Łukasz Źdźbło-Ćwiękała") and grow with the dialog.
     GNadawca = new QGroupBox(QStringLiteral(" Nadawca "), StronaSerwera);
     LNazwa = new QLabel(QStringLiteral("&Nazwa"), GNadawca);
@@ -96,8 +135,10 @@ void TKonfig::UtworzKontrolki()
     siatkaNadawcy->addWidget(LAdres, 1, 0);
     siatkaNadawcy->addWidget(OdAdres, 1, 1);
     siatkaNadawcy->setColumnStretch(1, 1);
+}
 
-    // Server and login.
+void TKonfig::UtworzGrupeSerwera()
+{
     GSerwer = new QGroupBox(QStringLiteral(" Serwer "), StronaSerwera);
     LSAdres = new QLabel(QStringLiteral("Ad&res"), GSerwer);
     Serwer = Pole(GSerwer, 230);
@@ -156,14 +197,10 @@ void TKonfig::UtworzKontrolki()
     siatkaSerwera->addWidget(PolecenieTokenu, 6, 1);
     siatkaSerwera->addWidget(HasloBezSzyfrowania, 7, 0, 1, 2);
     siatkaSerwera->setColumnStretch(1, 1);
-    // The edits of both groups start at one line.
-    int szerokoscEtykiet = 0;
-    for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LPort, LUzytkownik, LHaslo, LMetodaLogowania, LPolecenieTokenu})
-        szerokoscEtykiet = qMax(szerokoscEtykiet, etykieta->sizeHint().width());
-    siatkaNadawcy->setColumnMinimumWidth(0, szerokoscEtykiet);
-    siatkaSerwera->setColumnMinimumWidth(0, szerokoscEtykiet);
+}
 
-    // Recipients file.
+void TKonfig::UtworzGrupePliku()
+{
     GNazwaPliku = new QGroupBox(QStringLiteral(" &Plik z adresami odbiorców "), StronaSerwera);
     NazwaPliku = Pole(GNazwaPliku, 230);
     Przegladaj = UtworzPrzycisk(GNazwaPliku, QString(), "document-open", "przegladaj",
@@ -171,13 +208,29 @@ void TKonfig::UtworzKontrolki()
     auto* wierszPliku = new QHBoxLayout(GNazwaPliku);
     wierszPliku->addWidget(NazwaPliku, 1);
     wierszPliku->addWidget(Przegladaj);
+}
+
+void TKonfig::UtworzStroneSerwera()
+{
+    UtworzGrupeNadawcy();
+    UtworzGrupeSerwera();
+    // The edits of both groups start at one line.
+    int szerokoscEtykiet = 0;
+    for (QLabel* etykieta : {LNazwa, LAdres, LSAdres, LPort, LUzytkownik, LHaslo, LMetodaLogowania, LPolecenieTokenu})
+        szerokoscEtykiet = qMax(szerokoscEtykiet, etykieta->sizeHint().width());
+    for (QGroupBox* grupa : {GNadawca, GSerwer})
+        static_cast<QGridLayout*>(grupa->layout())->setColumnMinimumWidth(0, szerokoscEtykiet);
+    UtworzGrupePliku();
 
     auto* ukladSerwera = new QVBoxLayout(StronaSerwera);
     ukladSerwera->addWidget(GNadawca);
     ukladSerwera->addWidget(GSerwer);
     ukladSerwera->addWidget(GNazwaPliku);
     ukladSerwera->addStretch(1);
+}
 
+void TKonfig::UtworzStroneWiadomosci()
+{
     // Character set and content type: display names, index = settings value.
     GKodowanie = new QGroupBox(QStringLiteral(" &Kodowanie znaków "), StronaWiadomosci);
     Kodowanie = new QComboBox(GKodowanie);
@@ -225,8 +278,10 @@ void TKonfig::UtworzKontrolki()
     ukladWiadomosci->addLayout(wierszKodowania);
     ukladWiadomosci->addWidget(GSygnaturka, 1);
     ukladWiadomosci->addWidget(GZalacznik);
+}
 
-    // Other options.
+void TKonfig::UtworzStroneOpcji()
+{
     GPozostaleOpcje = new QGroupBox(QStringLiteral(" Pozostałe opcje "), StronaOpcji);
     Dzwiek = new QCheckBox(QStringLiteral("Odtwarzaj dźwięk po zakończeniu op&eracji"), GPozostaleOpcje);
     Archiwum = new QCheckBox(QStringLiteral("Prowadź arch&iwum"), GPozostaleOpcje);
@@ -279,30 +334,30 @@ void TKonfig::UtworzKontrolki()
     auto* stronaOpcji = new QVBoxLayout(StronaOpcji);
     stronaOpcji->addWidget(GPozostaleOpcje);
     stronaOpcji->addStretch(1);
+}
 
+void TKonfig::UtworzPrzyciski()
+{
     OK = UtworzPrzycisk(this, QStringLiteral("&OK"), "dialog-ok", "ok");
     Anuluj = UtworzPrzycisk(this, QStringLiteral("&Anuluj"), "dialog-cancel", "anuluj");
     for (QToolButton* przycisk : {OK, Anuluj})
         przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
+}
 
-    // The pages above, the buttons at the bottom right as on the desktop.
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(OK);
-    przyciski->addWidget(Anuluj);
-    auto* uklad = new QVBoxLayout(this);
-    uklad->addWidget(Zakladki, 1);
-    uklad->addLayout(przyciski);
-
-    QWidget* kolejnosc[] = {OdNazwa,      OdAdres,       Serwer,   Port,      Bezpieczenstwo,
-                            Uzytkownik,   Haslo,
-                            Logowanie,    MetodaLogowania, PolecenieTokenu, HasloBezSzyfrowania, NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
-                            DolaczajSygnature, WczytajZPliku, Sygnatura, TypZNazwy, Dzwiek, Archiwum,
-                            Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
-                            Tempo,        OK,            Anuluj,   Zakladki->tabBar()};
-    for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
+void TKonfig::UstawKolejnosc()
+{
+    kolejnosc = {OdNazwa,      OdAdres,       Serwer,   Port,      Bezpieczenstwo,
+                 Uzytkownik,   Haslo,
+                 Logowanie,    MetodaLogowania, PolecenieTokenu, HasloBezSzyfrowania, NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
+                 DolaczajSygnature, WczytajZPliku, Sygnatura, TypZNazwy, Dzwiek, Archiwum,
+                 Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
+                 Tempo,        OK,            Anuluj,   Zakladki->tabBar()};
+    for (std::size_t i = 1; i < kolejnosc.size(); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+}
 
+void TKonfig::PodlaczZdarzenia()
+{
     connect(OK, &QToolButton::clicked, this, [this] { Bezpiecznie(this, [this] { OKClick(); }); });
     connect(Anuluj, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { AnulujClick(); }); });
@@ -314,8 +369,46 @@ void TKonfig::UtworzKontrolki()
     MetodaLogowaniaChange();
     connect(WczytajZPliku, &QToolButton::clicked, this,
             [this] { Bezpiecznie(this, [this] { WczytajZPlikuClick(); }); });
+}
 
-    setMinimumSize(minimumSizeHint());
+void TKonfig::UtworzSkrotyZakladek()
+{
+    // Every letter of "Nadawca i serwer" and "Wiadomość" already moves to a
+    // control of some page, so the pages take the digits, as tabs do in
+    // browsers and terminals. A combo box would take Ctrl+Tab for a search
+    // by the text typed; a shortcut comes before it.
+    for (int i = 0; i < 9; ++i) {
+        auto* skrot = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)), this);
+        connect(skrot, &QShortcut::activated, this, [this, i] {
+            if (i < Zakladki->count())
+                PokazStrone(i);
+        });
+    }
+    for (int i = 0; i < Zakladki->count(); ++i)
+        Zakladki->setTabToolTip(i, QStringLiteral("Alt+%1").arg(i + 1));
+    auto* nastepna = new QShortcut(QKeySequence::NextChild, this);
+    connect(nastepna, &QShortcut::activated, this,
+            [this] { PokazStrone((Zakladki->currentIndex() + 1) % Zakladki->count()); });
+    auto* poprzednia = new QShortcut(QKeySequence::PreviousChild, this);
+    connect(poprzednia, &QShortcut::activated, this, [this] {
+        PokazStrone((Zakladki->currentIndex() + Zakladki->count() - 1) % Zakladki->count());
+    });
+}
+
+void TKonfig::PokazStrone(int indeks)
+{
+    Zakladki->setCurrentIndex(indeks);
+    if (QWidget* pole = PierwszePole())
+        pole->setFocus(Qt::TabFocusReason);
+}
+
+QWidget* TKonfig::PierwszePole() const
+{
+    const QWidget* strona = Zakladki->currentWidget();
+    for (QWidget* kontrolka : kolejnosc)
+        if (strona->isAncestorOf(kontrolka) && kontrolka->isEnabled() && (kontrolka->focusPolicy() & Qt::TabFocus))
+            return kontrolka;
+    return nullptr;
 }
 
 void TKonfig::FormCreate()
@@ -323,12 +416,13 @@ void TKonfig::FormCreate()
     dane = WczytajKonfiguracje(katalog);
     hasloNieodczytane = !UzupelnijHaslo(dane);
     // On a first start the dialog proposes UTF-8, which keeps every
-    // character typed, and attachment types from file names; a file
-    // without the keys keeps their old defaults.
-    std::error_code blad;
-    if (!std::filesystem::exists(katalog / NazwaPlikuIni, blad)) {
+    // character typed, attachment types from file names, and no headers
+    // that show every recipient the sender's login, machine and address; a
+    // file without the keys keeps their old defaults.
+    if (pierwszyStart) {
         dane.Kodowanie = KodowanieUtf8;
         dane.TypZNazwy = true;
+        dane.NaglowkiAntySpam = false;
     }
     DoKontrolek();
     PrzygotujSzyfrowanie(dane.Bezpieczenstwo);
@@ -354,6 +448,7 @@ void TKonfig::OKClick()
         hasloNieodczytane = false;
     }
     ZapiszKonfiguracje(katalog, dane);
+    pierwszyStart = false;
     PrzygotujSzyfrowanie(dane.Bezpieczenstwo);
     Zamknij(QDialog::Accepted);
 }
@@ -458,8 +553,6 @@ void TKonfig::DoKontrolek()
     LimitCzasu->setValue(dane.LimitCzasu);
     // A first start (no settings file yet) proposes going on past refused
     // addresses; a file without the key keeps stopping, as it always did.
-    std::error_code blad;
-    const bool pierwszyStart = !std::filesystem::exists(katalog / NazwaPlikuIni, blad);
     PoOdrzuceniu->setCurrentIndex(dane.PomijajOdrzucone || pierwszyStart ? 1 : 0);
     Tempo->setValue(dane.Tempo);
     DolaczajSygnature->setChecked(dane.DolaczajSygnature);

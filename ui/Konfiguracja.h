@@ -5,10 +5,13 @@
 // that each can take more rows. "OK" saves to Listowiec.ini and closes; "Anuluj" reloads the file
 // and closes, so between showings the dialog always holds what the file
 // holds. The mailing run reads the record through Dane().
+// On a first start (no settings file yet) a line at the top says what a
+// mailing needs, and the sender's address takes the keyboard first.
 
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
+#include <vector>
 
 #include "core/settings/Ustawienia.h"
 #include "ui/OknoDialogowe.h"
@@ -40,6 +43,8 @@ public:
     void AnulujClick();
     void Potwierdz() override { OKClick(); }
     void Odrzuc() override { AnulujClick(); }
+    // No settings file when the program started, and none saved since.
+    bool PierwszyStart() const { return pierwszyStart; }
     // The help's section of the page shown.
     QString KotwicaPomocy() const override;
     void PrzegladajClick();
@@ -57,6 +62,7 @@ public:
     // when the file refuses it.
     bool ZaufajCertyfikatowi(const TZaufanyCertyfikat& zaufany);
 
+    QLabel* Wskazowka;   // shown on a first start only
     QTabWidget* Zakladki;
     QWidget* StronaSerwera;
     QWidget* StronaWiadomosci;
@@ -117,11 +123,29 @@ protected:
 
 private:
     void UtworzKontrolki();
+    void UtworzGrupeNadawcy();
+    void UtworzGrupeSerwera();
+    void UtworzGrupePliku();
+    void UtworzStroneSerwera();
+    void UtworzStroneWiadomosci();
+    void UtworzStroneOpcji();
+    void UtworzPrzyciski();
+    void UstawKolejnosc();
+    void PodlaczZdarzenia();
+    // Alt+1, Alt+2... choose a page; Ctrl+Tab and Ctrl+Shift+Tab go to the
+    // next and the previous one wherever the keyboard is.
+    void UtworzSkrotyZakladek();
+    void PokazStrone(int indeks);
+    // The first control of the page shown that takes the keyboard.
+    QWidget* PierwszePole() const;
     void DoKontrolek();
     void ZKontrolek();
 
     std::filesystem::path katalog;
     TKonfigData dane;
+    bool pierwszyStart = false;
+    // Every control in Tab order, the page's tab bar last.
+    std::vector<QWidget*> kolejnosc;
     // The keyring would not give the password when the dialog opened
     // (locked, prompt dismissed, no bus yet): an empty field is then not
     // known to mean "no password".

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
-#include <QScreen>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -50,10 +49,7 @@ int main(int argc, char** argv)
         auto dolacz = std::make_unique<TDolacz>(katalogUstawien, &glowna);
         glowna.Polacz(*konfig, *info, *dolacz);
 
-        glowna.adjustSize();
-        if (QScreen* ekran = glowna.screen())
-            glowna.move(ekran->availableGeometry().center() - glowna.rect().center());
-        glowna.show();
+        PokazNaStarcie(glowna, *konfig);
         return aplikacja.exec();
     } catch (const std::exception& blad) {
         PokazWyjatek(nullptr, blad);

@@ -1,11 +1,18 @@
-// The settings dialog: defaults, "Anuluj" and "OK", and the signature file.
+// The settings dialog: defaults, "Anuluj" and "OK", the signature file, the
+// keyboard among its pages, and the first start.
 
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -15,7 +22,31 @@
 #include "Program.h"
 #include "Rejestrator.h"
 #include "keyring/PortfelHasel.h"
+#include "ui/Aplikacja.h"
 #include "ui/Konfiguracja.h"
+
+namespace {
+void ZapiszIni(const QTemporaryDir& katalog)
+{
+    Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")), "[Pola]\r\nSerwer=poczta.example.pl\r\n");
+}
+
+// The key each mnemonic of the dialog's labels, buttons and group boxes
+// stands for, on every page, with the text that carries it.
+QList<QPair<QKeySequence, QString>> Mnemoniki(const TKonfig& dialog)
+{
+    QList<QPair<QKeySequence, QString>> mnemoniki;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            mnemoniki.append({QKeySequence::mnemonic(l->text()), l->text()});
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            mnemoniki.append({b->shortcut(), b->toolTip() + b->text()});
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            mnemoniki.append({QKeySequence::mnemonic(g->title()), g->title()});
+    }
+    return mnemoniki;
+}
+} // namespace
 
 
 class KonfigTest : public QObject {
@@ -36,7 +67,9 @@ private slots:
         QVERIFY(dialog.TypZNazwy->isChecked());
         QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Zwykły tekst"));
         QCOMPARE(dialog.Kodowanie->count(), 4);
-        QVERIFY(dialog.NaglowkiAntySpam->isChecked());
+        // The headers that show every recipient the sender's login and
+        // machine are proposed off.
+        QVERIFY(!dialog.NaglowkiAntySpam->isChecked());
         QCOMPARE(dialog.TypZawartosci->count(), 6);
         QVERIFY(!dialog.Logowanie->isChecked());
         QCOMPARE(dialog.MetodaLogowania->currentIndex(), static_cast<int>(TMetodaLogowania::Automatyczna));
@@ -78,6 +111,7 @@ private slots:
         TKonfig dialog(Sciezka(katalog), nullptr);
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
         QVERIFY(!dialog.TypZNazwy->isChecked());
+        QVERIFY(dialog.NaglowkiAntySpam->isChecked());
         // Such a file signs in with LOGIN and may send the password in
         // clear; saved by the dialog it keeps LOGIN, and the box's state.
         QCOMPARE(dialog.MetodaLogowania->currentText(), QStringLiteral("LOGIN"));
@@ -199,6 +233,127 @@ private slots:
         QCOMPARE(pudelka.wpisy[0].tekst,
                  QStringLiteral("Unable to write to %1.")
                      .arg(QString::fromStdString((brak / "Listowiec.ini").string())));
+    }
+
+    // Typing starts in a field: on a first start the sender's address
+    // under the line that says what a mailing needs, else the first field
+    // of the page shown.
+    void fokusPoOtwarciu()
+    {
+        QTemporaryDir katalog;
+        TKonfig pierwszy(Sciezka(katalog), nullptr);
+        QVERIFY(pierwszy.PierwszyStart());
+        QVERIFY(Aktywuj(&pierwszy));
+        QCOMPARE(pierwszy.Zakladki->currentWidget(), pierwszy.StronaSerwera);
+        QCOMPARE(QApplication::focusWidget(), pierwszy.OdAdres);
+        QVERIFY(pierwszy.Wskazowka->isVisible());
+        QVERIFY(pierwszy.Wskazowka->text().startsWith(QStringLiteral("Do wysyłki potrzebne są: adres nadawcy")));
+        // Saved once, the settings are no newcomer's any more.
+        pierwszy.OK->click();
+        QVERIFY(!pierwszy.PierwszyStart());
+
+        auto pierwszePola = [](TKonfig& dialog) {
+            const std::pair<QWidget*, QWidget*> strony[] = {{dialog.StronaSerwera, dialog.OdNazwa},
+                                                            {dialog.StronaWiadomosci, dialog.Kodowanie},
+                                                            {dialog.StronaOpcji, dialog.Dzwiek}};
+            for (const auto& [strona, pole] : strony) {
+                dialog.Zakladki->setCurrentWidget(strona);
+                QVERIFY(Aktywuj(&dialog));
+                QCOMPARE(QApplication::focusWidget(), pole);
+                QVERIFY(!dialog.Wskazowka->isVisible());
+                dialog.Anuluj->click();
+            }
+        };
+        pierwszePola(pierwszy);
+        TKonfig zPliku(Sciezka(katalog), nullptr);
+        pierwszePola(zPliku);
+    }
+
+    // Each page has its key, from every page, and no label or button of any
+    // page uses one of them; Ctrl+Tab and Ctrl+Shift+Tab go round the pages
+    // even from a combo box, which would otherwise take them for a search.
+    void klawiszeZakladek()
+    {
+        QTemporaryDir katalog;
+        ZapiszIni(katalog);
+        TKonfig dialog(Sciezka(katalog), nullptr);
+        QList<QKeySequence> klawiszeStron;
+        for (QShortcut* skrot : dialog.findChildren<QShortcut*>())
+            if (skrot->key()[0].keyboardModifiers() == Qt::AltModifier)
+                klawiszeStron.append(skrot->key());
+        QVERIFY(klawiszeStron.size() >= dialog.Zakladki->count());
+        for (const auto& [klawisz, tekst] : Mnemoniki(dialog))
+            QVERIFY2(!klawiszeStron.contains(klawisz), qPrintable(tekst));
+        for (int i = 0; i < dialog.Zakladki->count(); ++i)
+            QCOMPARE(dialog.Zakladki->tabToolTip(i), QStringLiteral("Alt+%1").arg(i + 1));
+
+        QVERIFY(Aktywuj(&dialog));
+        for (int z = 0; z < dialog.Zakladki->count(); ++z)
+            for (int na = 0; na < dialog.Zakladki->count(); ++na) {
+                dialog.Zakladki->setCurrentIndex(z);
+                QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + na), Qt::AltModifier);
+                QCOMPARE(dialog.Zakladki->currentIndex(), na);
+                QVERIFY(dialog.Zakladki->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+            }
+
+        struct TPrzypadek {
+            QComboBox* TKonfig::*skad;
+            Qt::Key klawisz;
+            Qt::KeyboardModifiers modyfikatory;
+            QWidget* TKonfig::*strona;
+        };
+        const TPrzypadek przypadki[] = {
+            {&TKonfig::Bezpieczenstwo, Qt::Key_Tab, Qt::ControlModifier, &TKonfig::StronaWiadomosci},
+            {&TKonfig::TypZawartosci, Qt::Key_Tab, Qt::ControlModifier, &TKonfig::StronaOpcji},
+            {&TKonfig::PoOdrzuceniu, Qt::Key_Tab, Qt::ControlModifier, &TKonfig::StronaSerwera},
+            {&TKonfig::PoOdrzuceniu, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+             &TKonfig::StronaWiadomosci},
+            {&TKonfig::MetodaLogowania, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+             &TKonfig::StronaOpcji},
+        };
+        for (const TPrzypadek& p : przypadki) {
+            QComboBox* skad = dialog.*(p.skad);
+            dialog.Zakladki->setCurrentWidget(skad->parentWidget()->parentWidget());
+            skad->setFocus();
+            const int indeks = skad->currentIndex();
+            QTest::keyClick(skad, p.klawisz, p.modyfikatory);
+            QCOMPARE(dialog.Zakladki->currentWidget(), dialog.*(p.strona));
+            QVERIFY(dialog.Zakladki->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+            QCOMPARE(skad->currentIndex(), indeks);
+        }
+    }
+
+    // No settings file: the main window comes up and the settings open over
+    // it, the sender's address first; cancelled, the program goes on, and
+    // Wyślij says where the missing settings are given. With a file, the
+    // window comes up alone.
+    void pierwszyStartOtwieraKonfiguracje()
+    {
+        QTemporaryDir katalog;
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        TKonfig& k = *program.konfig;
+        PokazNaStarcie(program.glowna, k);
+        QVERIFY(program.glowna.isVisible());
+        QTRY_VERIFY(k.isVisible());
+        QCOMPARE(k.parentWidget(), &program.glowna);
+        QVERIFY(k.isModal());
+        QTRY_COMPARE(QApplication::focusWidget(), k.OdAdres);
+        QTest::keyClicks(k.OdAdres, QStringLiteral("jan@example.pl"));
+        QTest::keyClick(k.OdAdres, Qt::Key_Escape);
+        QTRY_VERIFY(!k.isVisible());
+        QVERIFY(k.OdAdres->text().isEmpty());
+        program.glowna.Wyslij->click();
+        QCOMPARE(pudelka.wpisy.size(), 1);
+        QVERIFY(pudelka.wpisy[0].tekst.endsWith(QStringLiteral("Konfiguracja.")));
+
+        QTemporaryDir zPlikiem;
+        ZapiszIni(zPlikiem);
+        TProgram drugi(Sciezka(zPlikiem));
+        PokazNaStarcie(drugi.glowna, *drugi.konfig);
+        QCoreApplication::processEvents();
+        QVERIFY(drugi.glowna.isVisible());
+        QVERIFY(!drugi.konfig->isVisible());
     }
 
     void sygnaturaZPlikuZLf()
