@@ -20,5 +20,7 @@ struct TZgodaNaWysylke {
 // dolacz describe with this subject and body (the editor's plain text).
 // Files the check before a run refuses (SprawdzeniePrzedWysylka.h) are the
 // run's to report, in its historical words: nothing is asked about them.
+// Settings without the sender's address or the server get an error box that
+// points to the settings dialog, and nothing is sent.
 TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia, const TDolaczData& dolacz,
                                     const QString& temat, const QString& tresc);
