@@ -236,4 +236,24 @@ inline constexpr const char* BezSmtpUtf8 =
 // Nie dodano sygnaturki: treść XML lub SGML nie kończy się znacznikiem zamykającym element główny
 inline constexpr const char* SygnaturaBezMiejsca =
     "Nie dodano sygnaturki: treść XML lub SGML nie kończy się znacznikiem zamykającym element główny";
+
+// The do-not-send list.
+// Lista „nie wysyłać” (plik NieWysylac.csv w katalogu ustawień) istnieje, ale nie daje się odczytać !\n\rSprawdź ten plik albo go usuń.
+inline constexpr const char* NieWysylacNieodczytana =
+    "Lista „nie wysyłać” (plik NieWysylac.csv w katalogu ustawień) istnieje, ale nie daje się odczytać !\n\rSprawdź ten plik albo go usuń.";
+// Pominięto adresatów z listy „nie wysyłać”: 
+inline constexpr const char* NieWysylacPominieto =
+    "Pominięto adresatów z listy „nie wysyłać”: ";
+// Wszyscy adresaci są na liście „nie wysyłać”: nic nie wysłano
+inline constexpr const char* NieWysylacWszyscy =
+    "Wszyscy adresaci są na liście „nie wysyłać”: nic nie wysłano";
+// Pominięto: adres jest na liście „nie wysyłać”
+inline constexpr const char* NieWysylacLinia =
+    "Pominięto: adres jest na liście „nie wysyłać”";
+// lista nie wysyłać (the results file's reason)
+inline constexpr const char* NieWysylacWyniki =
+    "lista nie wysyłać";
+// Lista „nie wysyłać”: pominięto nieczytelne wiersze pliku: 
+inline constexpr const char* NieWysylacBledne =
+    "Lista „nie wysyłać”: pominięto nieczytelne wiersze pliku: ";
 } // namespace Komunikat

@@ -5,6 +5,7 @@
 #include "core/Komunikaty.h"
 #include "core/files/PlikTekstowy.h"
 #include "core/files/ZapisPliku.h"
+#include "core/recipients/Odbiorcy.h"
 
 namespace {
 
@@ -48,7 +49,20 @@ const char* SprawdzZalacznik(const TDolaczData& dolacz)
 
 } // namespace
 
-TSprawdzeniePrzedWysylka SprawdzPrzedWysylka(const TKonfigData& konfig, const TDolaczData& dolacz)
+std::vector<std::size_t> LinieNaLiscie(const TListaNieWysylac& lista, const std::string& bajtyListy)
+{
+    std::vector<std::size_t> linie;
+    if (lista.Pusta())
+        return linie;
+    const TOdbiorcy odbiorcy = TOdbiorcy::ZPliku(bajtyListy);
+    for (const TOdbiorca& odbiorca : odbiorcy.Wiersze())
+        if (lista.ZawieraWpis(odbiorca.Wpis))
+            linie.push_back(odbiorca.Linia);
+    return linie;
+}
+
+TSprawdzeniePrzedWysylka SprawdzPrzedWysylka(const TKonfigData& konfig, const TDolaczData& dolacz,
+                                             const std::filesystem::path& plikNieWysylac)
 {
     TSprawdzeniePrzedWysylka wynik;
     if (konfig.NazwaPliku.empty()) {
@@ -61,7 +75,19 @@ TSprawdzeniePrzedWysylka SprawdzPrzedWysylka(const TKonfigData& konfig, const TD
     // attachment dialog would take.
     if (!wynik.Blad && dolacz.DolaczajZalacznik)
         wynik.Blad = SprawdzZalacznik(dolacz);
-    if (wynik.Blad)
+    // Never mail whoever asked not to be mailed because their list could
+    // not be read: a list that is there must be read.
+    if (!wynik.Blad && !plikNieWysylac.empty()) {
+        if (std::optional<TListaNieWysylac> lista = TListaNieWysylac::Wczytaj(plikNieWysylac))
+            wynik.NieWysylac = std::move(*lista);
+        else
+            wynik.Blad = Komunikat::NieWysylacNieodczytana;
+    }
+    if (wynik.Blad) {
         wynik.Lista.reset();
+        return wynik;
+    }
+    if (wynik.Lista)
+        wynik.NaLiscieNieWysylac = LinieNaLiscie(wynik.NieWysylac, *wynik.Lista);
     return wynik;
 }

@@ -115,6 +115,16 @@ std::optional<TPonowienie> TPrzebieg::NastepnaLinia()
             Gotowa();
             continue;
         }
+        if (i < linie.NaLiscie.size() && linie.NaLiscie[i]) {
+            // Never carried by any connection, whatever the mode: the row
+            // makes it a fate, so a resume counts it as settled.
+            w.Status.Odbiorca(i, linie.Wpisy[i]);
+            w.Status(Komunikat::NieWysylacLinia);
+            ++podsumowanie.Pominieto;
+            w.Zapis.Zapisz(linie.Nr(i), linie.Wpisy[i], {TLos::Pominieto, 0, Komunikat::NieWysylacWyniki, false});
+            Gotowa();
+            continue;
+        }
         if (i < linie.Powtorzony.size() && linie.Powtorzony[i]) {
             // Not a failure (the user chose it), but a fate: a later resume
             // must not count the line as still to send.

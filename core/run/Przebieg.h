@@ -43,6 +43,7 @@ struct TLinieWysylki {
     std::vector<std::size_t> Numery;     // the file line each starts on
     std::set<std::size_t> Pomin;         // file lines an earlier run finished
     std::vector<bool> Powtorzony;        // addresses an earlier entry of this run has (send once)
+    std::vector<bool> NaLiscie;          // entries the do-not-send list holds back
     std::size_t Nr(std::size_t i) const { return i < Numery.size() ? Numery[i] : i + 1; }
 };
 

@@ -12,6 +12,7 @@
 #include "core/files/KodowanieZnakow.h"
 #include "core/files/PlikTekstowy.h"
 #include "core/files/ZapisPliku.h"
+#include "core/recipients/ListaNieWysylac.h"
 #include "core/recipients/SprawdzenieOdbiorcow.h"
 #include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/run/OgranicznikTempa.h"
@@ -66,10 +67,13 @@ TWysylka::TWysylka(TWidokWysylki& widok, TKlientPoczty& poczta, TIdMessage& list
 
 bool TWysylka::Sprawdz()
 {
-    if (const char* blad = SprawdzPrzedWysylka(konfig, dolacz).Blad) {
-        widok.PokazBlad(KomunikatBledu, blad);
+    TSprawdzeniePrzedWysylka sprawdzenie = SprawdzPrzedWysylka(
+        konfig, dolacz, PlikNieWysylac.empty() ? katalogArchiwum / NazwaPlikuNieWysylac : PlikNieWysylac);
+    if (sprawdzenie.Blad) {
+        widok.PokazBlad(KomunikatBledu, sprawdzenie.Blad);
         return false;
     }
+    nieWysylac = std::move(sprawdzenie.NieWysylac);
     return true;
 }
 
@@ -185,6 +189,9 @@ bool TWysylka::Linie(TStart& start, std::set<std::size_t> pomin, TLinieWysylki& 
     // Send to each address once: the entries whose addresses an earlier line
     // of this run already has are skipped.
     linie.Powtorzony.assign(linie.Wpisy.size(), false);
+    linie.NaLiscie.assign(linie.Wpisy.size(), false);
+    for (std::size_t i = 0; i < linie.Wpisy.size(); ++i)
+        linie.NaLiscie[i] = nieWysylac.ZawieraWpis(linie.Wpisy[i]);
     if (RazNaAdres) {
         std::set<std::string> wyslane;
         for (std::size_t i = 0; i < linie.Wpisy.size(); ++i) {
@@ -202,6 +209,7 @@ void TWysylka::ZapowiedzPrzebieg(const TLinieWysylki& linie)
         linie.Numery.begin(), linie.Numery.end(), [&](std::size_t nr) { return linie.Pomin.count(nr) > 0; }));
     if (pominiete > 0)
         status(std::string(Komunikat::Wznowienie) + std::to_string(pominiete));
+    ZapowiedzNieWysylac(linie);
     for (const auto& [nr, linia] : niepewneBezPonowienia)
         zapis->Zapisz(nr, linia, {TLos::Pominieto, 0, Komunikat::NiepewneBezPonowienia, false});
     if (konfig.Tempo > 0) {
@@ -237,6 +245,67 @@ TZakonczenie TWysylka::Przebieg(const TLinieWysylki& linie)
         break;
     }
     return ostatniePolaczenie == TWynikLaczenia::Przerwane ? TZakonczenie::Logowanie : TZakonczenie::Polaczenie;
+}
+
+std::size_t TWysylka::ZapowiedzNieWysylac(const TLinieWysylki& linie)
+{
+    if (!nieWysylac.Bledne().empty()) {
+        std::vector<std::size_t> bledne;
+        for (const TBlednyWpis& b : nieWysylac.Bledne())
+            bledne.push_back(b.Linia);
+        status(Komunikat::NieWysylacBledne + ListaLinii(bledne));
+    }
+    std::size_t naLiscie = 0;
+    for (std::size_t i = 0; i < linie.NaLiscie.size(); ++i)
+        if (linie.NaLiscie[i] && linie.Pomin.count(linie.Nr(i)) == 0)
+            ++naLiscie;
+    if (naLiscie > 0)
+        status(Komunikat::NieWysylacPominieto + std::to_string(naLiscie));
+    return naLiscie;
+}
+
+bool TWysylka::WszyscyNaLiscie(const TStart& start, const std::set<std::size_t>& pomin) const
+{
+    if (nieWysylac.Pusta() || (!start.Tabela && !start.BajtyListy))
+        return false;
+    std::optional<TOdbiorcy> wlasna;
+    const TOdbiorcy& odbiorcy = start.Tabela ? *start.Tabela : wlasna.emplace(TOdbiorcy::ZPliku(*start.BajtyListy));
+    bool ktos = false;
+    for (const TOdbiorca& odbiorca : odbiorcy.Wiersze()) {
+        if (pomin.count(odbiorca.Linia) > 0)
+            continue;
+        if (!nieWysylac.ZawieraWpis(odbiorca.Wpis))
+            return false;
+        ktos = true;
+    }
+    return ktos;
+}
+
+TZakonczenie TWysylka::BezPolaczenia(TStart& start, std::set<std::size_t> pomin)
+{
+    TLinieWysylki linie;
+    if (!Linie(start, std::move(pomin), linie)) {
+        zapis->Zamknij();
+        widok.WlaczEdytory(true);
+        return TZakonczenie::Blad;
+    }
+    widok.UstawMaksimumPostepu(NaPostep(linie.Wpisy.size()));
+    ZapowiedzNieWysylac(linie);
+    // The file may have changed since the look before the run: only lines
+    // the list holds back end here.
+    for (std::size_t i = 0; i < linie.Wpisy.size(); ++i) {
+        if (linie.Pomin.count(linie.Nr(i)) > 0 || !linie.NaLiscie[i])
+            continue;
+        zapis->Zapisz(linie.Nr(i), linie.Wpisy[i], {TLos::Pominieto, 0, Komunikat::NieWysylacWyniki, false});
+        ++podsumowanie.Pominieto;
+    }
+    widok.UstawPostep(NaPostep(linie.Wpisy.size()));
+    status(Komunikat::NieWysylacWszyscy);
+    PokazWyniki();
+    zapis->ZakonczWysylke();
+    widok.WlaczEdytory(true);
+    sciezkaWynikow = zapis->Sciezka();
+    return TZakonczenie::Gotowa;
 }
 
 void TWysylka::PokazWyniki()
@@ -336,6 +405,7 @@ TWynikWysylki TWysylka::Wyslij()
         return {*odmowa, {}};
     if (!pomin)
         return {TZakonczenie::Anulowana, {}};
+    wszyscyNaLiscie = WszyscyNaLiscie(start, *pomin);
     start.BajtyListy.reset();
 
     widok.WlaczEdytory(false);
@@ -366,6 +436,8 @@ TWynikWysylki TWysylka::Wyslij()
 
 TZakonczenie TWysylka::Uruchom(TStart& start, std::set<std::size_t> pomin)
 {
+    if (wszyscyNaLiscie)
+        return BezPolaczenia(start, std::move(pomin));
     if (!Polacz()) {
         zapis->Zamknij();
         widok.WlaczEdytory(true);

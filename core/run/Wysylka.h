@@ -23,6 +23,7 @@
 #include "core/connection/KlientPoczty.h"
 #include "core/connection/LaczenieZSerwerem.h"
 #include "core/connection/WynikDostawy.h"
+#include "core/recipients/ListaNieWysylac.h"
 #include "core/recipients/Odbiorcy.h"
 #include "core/run/Oczekiwanie.h"
 #include "core/run/Przebieg.h"
@@ -73,6 +74,9 @@ public:
     // to in this run (compared as KluczOdbiorcy does) is skipped. Set by the
     // front end when the user chose it for the next run.
     bool RazNaAdres = false;
+    // The do-not-send list's file; empty: NieWysylac.csv in katalogArchiwum
+    // (the settings directory). Its addresses are passed over in every run.
+    std::filesystem::path PlikNieWysylac;
 
 private:
     // What a run is built from, as the window held it at the start.
@@ -99,8 +103,17 @@ private:
     // not before); false after saying that the file could not be read.
     bool Linie(TStart& start, std::set<std::size_t> pomin, TLinieWysylki& linie);
     // The status lines before the first recipient: what a resume leaves out,
-    // the pace.
+    // what the do-not-send list holds back, the pace.
     void ZapowiedzPrzebieg(const TLinieWysylki& linie);
+    // What the do-not-send list holds back of these lines (those not left
+    // out by a resume), said on the status; how many.
+    std::size_t ZapowiedzNieWysylac(const TLinieWysylki& linie);
+    // Whether the do-not-send list holds back every line left to send
+    // (there being one): then nothing connects.
+    bool WszyscyNaLiscie(const TStart& start, const std::set<std::size_t>& pomin) const;
+    // The end of a run with nobody to send to: each line's row, the lines
+    // that say so, no connection.
+    TZakonczenie BezPolaczenia(TStart& start, std::set<std::size_t> pomin);
     // Sets the message up for entry i; the line's fate when there is nothing
     // to send.
     std::optional<TWynikDostawy> PrzygotujLinie(std::size_t i, const std::string& linia);
@@ -148,4 +161,6 @@ private:
     // Takes the mailing's lock; false after saying why not.
     bool Zablokuj();
     std::optional<TListyOsobiste> osobiste;   // a personal mailing's texts, for this run
+    TListaNieWysylac nieWysylac;              // as the check read it, for this run
+    bool wszyscyNaLiscie = false;             // this run has nobody to send to
 };
