@@ -86,7 +86,8 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
         if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
             && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections" && opcja != "--timeout"
             && opcja != "--rate" && opcja != "--security" && opcja != "--trust-fingerprint"
-            && opcja != "--auth" && opcja != "--token-command")
+            && opcja != "--auth" && opcja != "--token-command" && opcja != "--do-not-send"
+            && opcja != "--add-do-not-send")
             return Blad(TekstCli::NieznanaOpcja, opcja);
         if (!wartosc) {
             if (i + 1 >= argumenty.size())
@@ -147,6 +148,10 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             if (wartosc->empty())
                 return Blad(TekstCli::BrakWartosci, opcja);
             wynik.PolecenieTokenu = *wartosc;
+        } else if (opcja == "--do-not-send" || opcja == "--add-do-not-send") {
+            if (wartosc->empty())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            (opcja == "--do-not-send" ? wynik.NieWysylac : wynik.DodajNieWysylac) = *wartosc;
         } else if (opcja == "--trust-fingerprint") {
             std::string odcisk = NormalnyOdcisk(*wartosc);
             if (odcisk.empty())

@@ -6,7 +6,8 @@
 //                 [--resend-in-doubt]
 //                 [--security none|starttls|tls] [--trust-fingerprint SHA256]
 //                 [--auth auto|plain|login|xoauth2|oauthbearer] [--allow-clear-password]
-//                 [--token-command CMD]
+//                 [--token-command CMD] [--do-not-send FILE]
+//   listowiec-cli [--dir DIR] [--do-not-send FILE] --add-do-not-send FILE
 //   listowiec-cli --help | --version
 // Every option also takes its value as --option=value; a later option of
 // the same name wins.
@@ -38,6 +39,8 @@ struct TArgumentyCli {
     std::optional<TMetodaLogowania> MetodaLogowania;   // over the INI's
     std::optional<std::string> PolecenieTokenu;   // over the INI's; bytes as given, split when run
     bool HasloBezSzyfrowania = false;     // the password may go in clear to another machine
+    std::optional<std::string> NieWysylac;       // the do-not-send list's file, over the one beside the INI
+    std::optional<std::string> DodajNieWysylac;  // a file of addresses to add to that list, instead of a run
 };
 
 // Why a command line was refused: a text (UTF-8) and the offending

@@ -11,7 +11,8 @@ inline constexpr const char* Uzycie =
     "                     [--resend-in-doubt]\n"
     "                     [--security TRYB] [--trust-fingerprint SHA256]\n"
     "                     [--auth METODA] [--allow-clear-password]\n"
-    "                     [--token-command POLECENIE]\n"
+    "                     [--token-command POLECENIE] [--do-not-send PLIK]\n"
+    "       listowiec-cli [--dir KATALOG] [--do-not-send PLIK] --add-do-not-send PLIK\n"
     "Wysyła wiadomość osobno do każdego wiersza pliku adresatów, tak jak przycisk\n"
     "„Wyślij” w oknie Listowca, z tymi samymi ustawieniami. Gdy plik adresatów jest\n"
     "tabelą CSV z kolumną „email”, pola {{kolumna}} w temacie, treści i podpisie\n"
@@ -62,6 +63,14 @@ inline constexpr const char* Uzycie =
     "                   (domyślnie wysyła tylko do pozostałych adresatów)\n"
     "  --resend-in-doubt  przy wznowieniu wysyła ponownie także do adresatów, których\n"
     "                   wiadomość mogła już dotrzeć (połączenie zerwane przed odpowiedzią)\n"
+    "  --do-not-send PLIK\n"
+    "                   lista „nie wysyłać”: adresy, które nie dostają wiadomości\n"
+    "                   (domyślnie NieWysylac.csv obok Listowiec.ini); adresaci z niej\n"
+    "                   są pomijani, każdy z wierszem w pliku wyników\n"
+    "  --add-do-not-send PLIK\n"
+    "                   dopisuje do listy „nie wysyłać” adresy z pliku CSV (kolumna\n"
+    "                   „adres” lub „email”, inaczej pierwsza z adresami) albo z pliku\n"
+    "                   tekstowego (adres w wierszu), zamiast wysyłki\n"
     "  --help           wyświetla ten opis\n"
     "  --version        wyświetla numer wersji\n"
     "\n"
@@ -183,4 +192,25 @@ inline constexpr const char* ZlyTrybBezpieczenstwa =
 // odcisk SHA-256 to 32 bajty szesnastkowo (AB:CD:... lub ABCD...):
 inline constexpr const char* ZlyOdcisk =
     "odcisk SHA-256 to 32 bajty szesnastkowo (AB:CD:... lub ABCD...):";
+// Dodano do listy „nie wysyłać”: 
+inline constexpr const char* NieWysylacDodano =
+    "Dodano do listy „nie wysyłać”: ";
+// , już na niej: 
+inline constexpr const char* NieWysylacJuzByly =
+    ", już na niej: ";
+// , nieczytelne wiersze: 
+inline constexpr const char* NieWysylacNieczytelne =
+    ", nieczytelne wiersze: ";
+// nie można odczytać pliku z adresami: 
+inline constexpr const char* ImportNieodczytany =
+    "nie można odczytać pliku z adresami: ";
+// nie można odczytać listy „nie wysyłać”: 
+inline constexpr const char* NieWysylacNieodczytana =
+    "nie można odczytać listy „nie wysyłać”: ";
+// nie można zapisać listy „nie wysyłać”: 
+inline constexpr const char* NieWysylacNiezapisana =
+    "nie można zapisać listy „nie wysyłać”: ";
+// nie ma pliku listy „nie wysyłać”: 
+inline constexpr const char* NieWysylacBrak =
+    "nie ma pliku listy „nie wysyłać”: ";
 } // namespace TekstCli

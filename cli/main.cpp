@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/Argumenty.h"
+#include "cli/DodajNieWysylac.h"
 #include "cli/PompaPrzerwania.h"
 #include "cli/TekstCli.h"
 #include "cli/Terminal.h"
@@ -25,6 +26,7 @@
 #include "core/connection/LaczenieZSerwerem.h"
 #include "core/files/Linie.h"
 #include "core/files/PlikTekstowy.h"
+#include "core/recipients/ListaNieWysylac.h"
 #include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/settings/Ustawienia.h"
 #include "keyring/PortfelHasel.h"
@@ -326,6 +328,8 @@ int Wyslij(const TArgumentyCli& argumenty, const TKatalogi& katalogi, const TKon
     TKlientIdSMTP klient(poczta);
     TIdMessage list;
     TWysylka wysylka(widok, klient, list, konfig, glowna, dolacz, katalogi.Dzwieku, katalogi.Ustawien);
+    if (argumenty.NieWysylac)
+        wysylka.PlikNieWysylac = fs::path(*argumenty.NieWysylac);
     // Waits run in slices, so that a stop request left unanswered can end them.
     TPompaPrzerwania pompa(wysylka.Zatrzymanie());
     gZatrzymanie = &wysylka.Zatrzymanie();
@@ -350,6 +354,20 @@ int Uruchom(const TArgumentyCli& argumenty)
     std::string tresc;
     if (TKoniec k = UstalKatalogi(argumenty, katalogi))
         return *k;
+    // The do-not-send list: beside the settings, or the file given.
+    const fs::path plikNieWysylac =
+        argumenty.NieWysylac ? fs::path(*argumenty.NieWysylac) : katalogi.Ustawien / NazwaPlikuNieWysylac;
+    if (argumenty.DodajNieWysylac)
+        return DodajNieWysylac(*argumenty.DodajNieWysylac, plikNieWysylac);
+    // A list named on the command line must be there: a mistyped name
+    // would mail everyone it holds.
+    if (argumenty.NieWysylac) {
+        if (auto powod = SprawdzZwyklyPlik(plikNieWysylac, NajwiekszaListaNieWysylac))
+            return *powod == TPowodOdmowy::NieIstnieje
+                       ? Odmowa(TekstCli::NieWysylacBrak, plikNieWysylac.string())
+                       : OdmowaPliku(TekstCli::NieWysylacNieodczytana, plikNieWysylac.string(), *powod,
+                                     NajwiekszaListaNieWysylac);
+    }
     if (TKoniec k = SprawdzPlikUstawien(katalogi.Ustawien))
         return *k;
     if (TKoniec k = CzytajTresc(argumenty, tresc))

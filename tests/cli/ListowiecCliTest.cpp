@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -1116,3 +1117,69 @@ TEST_F(ListowiecCliTest, NoMessageGoesOutWithoutItsRow)
         wyslane = dostarczone.size();
     }
 }
+
+namespace {
+
+// The do-not-send list: brought in from a form's export and a text file,
+// counted; a run passes over whoever is on it; with nobody else left it
+// connects nowhere; a list named that is not there stops the run.
+TEST_F(ListowiecCliTest, DoNotSendListFromFilesAndInARun)
+{
+    const fs::path lista = katalog / "NieWysylac.csv";
+    std::ofstream(katalog / "formularz.csv", std::ios::binary) << "Data;E-mail\n1.12;o1@example.com\n2.12;\n3.12;o2@Example.COM\n";
+    struct TImport {
+        std::vector<std::string> argumenty;
+        int kod;
+        std::string wyjscie;
+    };
+    const TImport importy[] = {
+        {{"--add-do-not-send", (katalog / "formularz.csv").string()}, 1,
+         "Dodano do listy „nie wysyłać”: 2, już na niej: 0, nieczytelne wiersze: 1 (3)\n"},
+        {{"--add-do-not-send=" + (katalog / "formularz.csv").string()}, 1,
+         "Dodano do listy „nie wysyłać”: 0, już na niej: 2, nieczytelne wiersze: 1 (3)\n"},
+        {{"--add-do-not-send", (katalog / "lista.txt").string(), "--do-not-send", (katalog / "inna.csv").string()}, 0,
+         "Dodano do listy „nie wysyłać”: 2, już na niej: 0, nieczytelne wiersze: 0\n"},
+    };
+    for (const TImport& i : importy) {
+        std::vector<std::string> argumenty = {"--dir", katalog.string()};
+        argumenty.insert(argumenty.end(), i.argumenty.begin(), i.argumenty.end());
+        const TWynik w = Uruchom(argumenty);
+        EXPECT_EQ(w.kod, i.kod) << w.bledy;
+        EXPECT_EQ(w.wyjscie, i.wyjscie);
+    }
+    const std::string zapisana = WczytajPlik(lista).value_or("<brak>");
+    EXPECT_TRUE(std::regex_match(zapisana, std::regex("adres,powod,data,zrodlo\r\n"
+                                                      "o1@example.com,,20\\d\\d-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d,formularz.csv\r\n"
+                                                      "o2@Example.COM,,20[-0-9T:+]+,formularz.csv\r\n")))
+        << zapisana;
+    EXPECT_TRUE(fs::exists(katalog / "inna.csv"));
+
+    // o1 and o2 on the list, o3 not: one message, to o3.
+    MailingDo(3);
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port())});
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_NE(w.wyjscie.find("Pominięto adresatów z listy „nie wysyłać”: 2\n"), std::string::npos) << w.wyjscie;
+    EXPECT_NE(w.wyjscie.find("Odbiorca nr 2  (o2@example.com)\nPominięto: adres jest na liście „nie wysyłać”\n"),
+              std::string::npos)
+        << w.wyjscie;
+    const auto wiadomosci = serwer.Messages(1);
+    ASSERT_EQ(wiadomosci.size(), 1u);
+    EXPECT_EQ(wiadomosci[0].rcptTos, std::vector<std::string>{"o3@example.com"});
+
+    // Everyone on the other list: nothing sent, nothing connected (nobody listens there).
+    std::ofstream(katalog / "lista.txt", std::ios::binary) << "a@example.com\r\nzly@example.com\r\n";
+    w = Uruchom({"--dir", katalog.string(), "--port", "1", "--do-not-send", (katalog / "inna.csv").string()});
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_EQ(w.wyjscie.find("Trwa łączenie"), std::string::npos) << w.wyjscie;
+    EXPECT_NE(w.wyjscie.find("Wszyscy adresaci są na liście „nie wysyłać”: nic nie wysłano\n"), std::string::npos)
+        << w.wyjscie;
+
+    w = Uruchom({"--dir", katalog.string(), "--port", "1", "--do-not-send", (katalog / "brak.csv").string()});
+    EXPECT_EQ(w.kod, 2);
+    EXPECT_EQ(w.bledy, "listowiec-cli: nie ma pliku listy „nie wysyłać”: " + (katalog / "brak.csv").string() + "\n");
+    EXPECT_EQ(w.wyjscie, "");
+}
+
+} // namespace
