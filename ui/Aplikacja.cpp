@@ -2,7 +2,6 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -45,9 +44,8 @@ bool TAplikacja::notify(QObject* odbiorca, QEvent* zdarzenie)
 
 void PokazNaStarcie(TGlowna& glowna, TKonfig& konfig)
 {
-    glowna.adjustSize();
-    if (QScreen* ekran = glowna.screen())
-        glowna.move(ekran->availableGeometry().center() - glowna.rect().center());
+    // The window has put itself where it was last closed (or, the first
+    // time, in the middle of the screen).
     glowna.show();
     // Once the event loop runs, so that the main window is mapped first and
     // the dialog comes up over it; open() leaves that loop the only one.

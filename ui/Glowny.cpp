@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <optional>
 #include <system_error>
@@ -37,6 +38,7 @@
 #include "ui/Pomoc.h"
 #include "ui/PrzedWysylka.h"
 #include "ui/Przycisk.h"
+#include "ui/Pulpit.h"
 #include "ui/Szkic.h"
 #include "ui/Tekst.h"
 #include "ui/WidokOkna.h"
@@ -49,6 +51,9 @@ TGlowna::TGlowna(std::filesystem::path katalogProgramu, std::filesystem::path ka
       katalogProgramu(std::move(katalogProgramu)), katalogUstawien(std::move(katalogUstawien))
 {
     setWindowTitle(QStringLiteral("Listowiec"));
+    OtworzAdres = [this](const QUrl& adres, std::function<void()> nieOtwarto) {
+        OtworzNaPulpicie(adres, this, std::move(nieOtwarto));
+    };
     List = std::make_unique<TIdMessage>();
     List->SetAttachmentEncoding("MIME");
     List->SetEncoding(meMIME);
@@ -86,8 +91,10 @@ void TGlowna::UtworzKontrolki()
     UtworzPostep();
     UtworzNarzedzia();
 
+    // Height beyond the layout's wish goes to the body and the status list
+    // alike: a maximised window shows many more of the run's lines.
     auto* uklad = new QVBoxLayout(this);
-    uklad->addWidget(GTresc, 3);
+    uklad->addWidget(GTresc, 1);
     uklad->addWidget(GInformacje, 1);
     uklad->addWidget(GNarzedzia);
 
@@ -182,7 +189,7 @@ void TGlowna::UtworzNarzedzia()
     Wyjscie = UtworzPrzycisk(GNarzedzia, QStringLiteral("W&yjście"), "application-exit", "wyjscie");
     auto* ukladNarzedzi = new QHBoxLayout(GNarzedzia);
     for (QToolButton* przycisk : {Wyslij, Przerwij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie}) {
-        przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
+        przycisk->setMinimumSize(NajmniejszyRozmiar(przycisk, 89, 22));
         if (przycisk != Wyslij && przycisk != Przerwij)
             ukladNarzedzi->addStretch(1);
         ukladNarzedzi->addWidget(przycisk);
@@ -264,7 +271,13 @@ void TGlowna::FormCreate()
     dane.Wysoki = Wysoki->isChecked();
     dane.Niski = Niski->isChecked();
     dane.Temat = DoUtf8(Temat->text());
-    PrzywrocGeometrie(this, WczytajGeometrie(katalogUstawien, "Glowna"));
+    // Where the window was at the last close, maximised or not; the first
+    // time the size its layout asks for, in the middle of the screen.
+    if (!PrzywrocGeometrie(this, WczytajGeometrie(katalogUstawien, "Glowna"))) {
+        adjustSize();
+        if (QScreen* ekran = screen())
+            move(ekran->availableGeometry().center() - rect().center());
+    }
 }
 
 bool TGlowna::FormClose()
@@ -306,7 +319,8 @@ void TGlowna::closeEvent(QCloseEvent* zdarzenie)
                         QStringLiteral("Trwa wysyłka. Przerwać ją i zamknąć okno?\n"
                                        "Następna wysyłka tej wiadomości zaproponuje wysłanie jej pozostałym "
                                        "adresatom."),
-                        {QStringLiteral("&Przerwij i zamknij"), QStringLiteral("&Wróć do wysyłki")}, 1)
+                        {QStringLiteral("&Przerwij i zamknij"), QStringLiteral("&Wróć do wysyłki")}, 1,
+                        QStringLiteral("przyciski"))
                != 0) {
         zdarzenie->ignore();
         return;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
+class QUrl;
 class QToolButton;
 class TAkcjeEdytora;
 class TDolacz;
@@ -97,6 +99,11 @@ public:
     QToolButton* Informacje;
     QToolButton* Pomoc;
     QToolButton* Wyjscie;
+
+    // Hands a file or folder to the desktop's program for it (the results
+    // file to a spreadsheet); nieOtwarto runs, then or later, when none took
+    // it (see ui/Pulpit.h). Tests put in another.
+    std::function<void(const QUrl& adres, std::function<void()> nieOtwarto)> OtworzAdres;
 
     // The body editor's menu and keys.
     TAkcjeEdytora* Edycja;

@@ -79,6 +79,8 @@ int ZadajPytanie(QWidget* okno, const QString& tytul, const QString& tekst,
     // Modal to its window only, as the dialogs are: the help that F1 opens
     // can be read and scrolled before the question is answered.
     pudelko.setWindowModality(Qt::WindowModal);
+    // A path or a fingerprint in the text can be selected and copied.
+    pudelko.setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &pudelko);
     QObject::connect(f1, &QShortcut::activated, &pudelko, [pomoc] { TOknoDialogowe::PokazPomoc(pomoc); });
     QList<QAbstractButton*> lista;

@@ -28,7 +28,11 @@
 #include "ui/Wymiary.h"
 
 namespace {
-const QString FiltrTekstowy = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
+// "*" rather than "*.*": a file name without a dot is a file too.
+const QString FiltrTekstowy = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)");
+// A list of recipients is as often a spreadsheet's CSV as a text file.
+const QString FiltrAdresow = QStringLiteral(
+    "Listy adresatów (*.txt *.csv);;Pliki CSV (*.csv);;Pliki tekstowe (*.txt);;Wszystkie pliki (*)");
 
 QLineEdit* Pole(QWidget* rodzic, int szerokosc)
 {
@@ -485,7 +489,7 @@ void TKonfig::PrzegladajClick()
 {
     QString sciezka = QFileDialog::getOpenFileName(
         this, QStringLiteral("Wybierz plik zawierający listę adresów"),
-        QFileInfo(NazwaPliku->text()).absolutePath(), FiltrTekstowy);
+        QFileInfo(NazwaPliku->text()).absolutePath(), FiltrAdresow);
     if (!sciezka.isEmpty())
         NazwaPliku->setText(QDir::toNativeSeparators(sciezka));
 }

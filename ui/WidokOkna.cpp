@@ -1,9 +1,12 @@
 #include "ui/WidokOkna.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -21,6 +24,7 @@
 #include "ui/Komunikaty.h"
 #include "ui/Konfiguracja.h"
 #include "ui/Tekst.h"
+#include "ui/WygladStatusu.h"
 
 namespace {
 // The user's long time format, hours, minutes and seconds, without the time
@@ -33,6 +37,8 @@ QString CzasDlugiTeraz()
     return jezyk.toString(QTime::currentTime(), format.trimmed());
 }
 
+const QString TytulWynikow = QStringLiteral("Wyniki wysyłki");
+
 QString DataDlugaTeraz()
 {
     return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
@@ -42,7 +48,7 @@ QString DataDlugaTeraz()
 void TGlowna::TWidok::DodajDoStatusu(const std::string& tekst, bool czas)
 {
     const std::string linia = LiniaStatusu(tekst, czas, DoUtf8(CzasDlugiTeraz()));
-    okno.Stan->addItem(ZUtf8(linia));
+    DodajLinie(okno.Stan, ZUtf8(linia), RodzajLinii(tekst));
     okno.Stan->scrollToBottom();
 }
 
@@ -117,14 +123,38 @@ void TGlowna::TWidok::ZaproponujWyniki(const std::string& sciezka)
     // Closed during the run: the window is on its way out.
     if (okno.zamykanieWTrakcie)
         return;
+    const QString plik = QFile::decodeName(QByteArray::fromStdString(sciezka));
     const int odpowiedz = ZadajPytanie(
-        &okno, QStringLiteral("Listowiec"),
+        &okno, TytulWynikow,
         QStringLiteral("Nie wszyscy adresaci otrzymali wiadomość. Wynik każdego wiersza listy "
                        "zapisano w pliku:\n%1\n\nOtworzyć ten plik?")
-            .arg(QFile::decodeName(QByteArray::fromStdString(sciezka))),
-        {QStringLiteral("&Otwórz"), QStringLiteral("&Nie")});
+            .arg(plik),
+        {QStringLiteral("&Otwórz"), QStringLiteral("&Nie")}, 0, QStringLiteral("wyniki"));
     if (odpowiedz == 0)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(sciezka))));
+        okno.OtworzAdres(QUrl::fromLocalFile(plik), [this, plik] { NieOtwartoWynikow(plik); });
+}
+
+void TGlowna::TWidok::NieOtwartoWynikow(const QString& plik)
+{
+    // Nothing on this desktop opens CSV files (or it would not start): the
+    // path is what the user needs to open it some other way.
+    const int odpowiedz = ZadajPytanie(
+        &okno, TytulWynikow,
+        QStringLiteral("Nie udało się otworzyć pliku wyników: w systemie nie ma programu, który otwiera "
+                       "pliki CSV, albo nie dało się go uruchomić.\n\nPlik wyników:\n%1\n\n"
+                       "Można go otworzyć np. w arkuszu kalkulacyjnym.")
+            .arg(QDir::toNativeSeparators(plik)),
+        {QStringLiteral("&Kopiuj ścieżkę"), QStringLiteral("Otwórz &folder"), QStringLiteral("&Zamknij")}, 0,
+        QStringLiteral("wyniki"));
+    if (odpowiedz == 0) {
+        QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(plik));
+    } else if (odpowiedz == 1) {
+        const QString folder = QFileInfo(plik).absolutePath();
+        okno.OtworzAdres(QUrl::fromLocalFile(folder), [this, folder] {
+            PokazKomunikat(&okno, TRodzajKomunikatu::Blad, TytulWynikow,
+                           QStringLiteral("Nie udało się otworzyć folderu:\n%1").arg(QDir::toNativeSeparators(folder)));
+        });
+    }
 }
 
 bool TGlowna::TWidok::ZaufajCertyfikatowi(const std::string& serwer, int port,
@@ -135,7 +165,7 @@ bool TGlowna::TWidok::ZaufajCertyfikatowi(const std::string& serwer, int port,
     // Only the user can tell their own server's certificate from an
     // impostor's: the fingerprint is there to be compared.
     const int odpowiedz = ZadajPytanie(
-        &okno, QStringLiteral("Listowiec"),
+        &okno, QStringLiteral("Certyfikat serwera"),
         QStringLiteral("Certyfikat serwera %1 (port %2) nie przeszedł sprawdzenia: %3.\n\n"
                        "Podmiot: %4\nWystawca: %5\nOdcisk SHA-256:\n%6\n\n"
                        "Ufać temu certyfikatowi przy następnych wysyłkach do tego serwera? "
@@ -146,19 +176,20 @@ bool TGlowna::TWidok::ZaufajCertyfikatowi(const std::string& serwer, int port,
             .arg(ZUtf8(powod), QString::fromStdString(certyfikat.Podmiot),
                  QString::fromStdString(certyfikat.Wystawca), QString::fromStdString(certyfikat.Odcisk)),
         // Enter must not trust a certificate nobody has compared.
-        {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")}, 1);
+        {QStringLiteral("&Ufaj temu certyfikatowi"), QStringLiteral("&Nie ufaj")}, 1, QStringLiteral("szyfrowanie"));
     return odpowiedz == 0 && okno.konfig->ZaufajCertyfikatowi({serwer, port, certyfikat.Odcisk});
 }
 
 TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOWznowienie(std::size_t wyslano, std::size_t pozostalo)
 {
     const int odpowiedz = ZadajPytanie(
-        &okno, QStringLiteral("Listowiec"),
+        &okno, QStringLiteral("Wznowienie wysyłki"),
         QStringLiteral("Poprzednia wysyłka tej wiadomości do tej samej listy została przerwana.\n"
                        "Wiadomość otrzymało już %1 adresatów, pozostało %2.")
             .arg(wyslano)
             .arg(pozostalo),
-        {QStringLiteral("Tylko &pozostałym"), QStringLiteral("&Wszystkim od nowa"), QStringLiteral("&Anuluj")});
+        {QStringLiteral("Tylko &pozostałym"), QStringLiteral("&Wszystkim od nowa"), QStringLiteral("&Anuluj")},
+        0, QStringLiteral("wznowienie"));
     return odpowiedz == 0 ? TWznowienie::Reszta : odpowiedz == 1 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
 }
 
@@ -167,12 +198,12 @@ TWidokWysylki::TWznowienie TGlowna::TWidok::ZapytajOUkonczonej(const std::string
     // The run that sent it was cut off after its last message (during its
     // goodbye to the server), so it left no mark of its end.
     const int odpowiedz = ZadajPytanie(
-        &okno, QStringLiteral("Listowiec"),
+        &okno, QStringLiteral("Wysyłka już wykonana"),
         QStringLiteral("Ta wysyłka została już wykonana do końca (%1).\n"
                        "Wysłać ją ponownie do wszystkich?")
             .arg(ZUtf8(kiedy)),
         // Enter must not send the whole mailing a second time.
-        {QStringLiteral("&Wyślij ponownie"), QStringLiteral("&Anuluj")}, 1);
+        {QStringLiteral("&Wyślij ponownie"), QStringLiteral("&Anuluj")}, 1, QStringLiteral("wznowienie"));
     return odpowiedz == 0 ? TWznowienie::Wszyscy : TWznowienie::Anuluj;
 }
 
@@ -185,13 +216,13 @@ bool TGlowna::TWidok::ZapytajONiepewnych(const std::vector<std::string>& linie)
         lista += QStringLiteral("\n") + ZUtf8(linie[i]);
     if (linie.size() > 20)
         lista += QStringLiteral("\n…");
-    return ZadajPytanie(&okno, QStringLiteral("Listowiec"),
+    return ZadajPytanie(&okno, QStringLiteral("Adresaci niepewni"),
                         QStringLiteral("Nie wiadomo, czy ci adresaci otrzymali wiadomość "
                                        "(połączenie zerwało się przed potwierdzeniem):%1\n\n"
                                        "Wysłać im ją ponownie?")
                             .arg(lista),
                         // Enter leaves them be: no second copy unasked.
-                        {QStringLiteral("&Tak"), QStringLiteral("&Nie")}, 1)
+                        {QStringLiteral("&Tak"), QStringLiteral("&Nie")}, 1, QStringLiteral("wznowienie"))
            == 0;
 }
 

@@ -39,5 +39,9 @@ public:
     void OdtworzDzwiek(const std::string& sciezka) override;
 
 private:
+    // The results file could not be opened: its path, to copy or to find
+    // in its folder.
+    void NieOtwartoWynikow(const QString& plik);
+
     TGlowna& okno;
 };

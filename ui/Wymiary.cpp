@@ -19,3 +19,8 @@ QSize Rozmiar(const QWidget* okno, int szerokosc, int wysokosc)
 {
     return QSize(Px(okno, szerokosc), Px(okno, wysokosc));
 }
+
+QSize NajmniejszyRozmiar(const QWidget* kontrolka, int szerokosc, int wysokosc)
+{
+    return Rozmiar(kontrolka, szerokosc, wysokosc).expandedTo(kontrolka->sizeHint());
+}

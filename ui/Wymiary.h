@@ -12,3 +12,6 @@ class QWidget;
 double Skala(const QWidget* okno);
 int Px(const QWidget* okno, int jednostki);
 QSize Rozmiar(const QWidget* okno, int szerokosc, int wysokosc);
+// A control's least size: the design size, grown to what its text and icon
+// need in the font in use, so that nothing of it is cut.
+QSize NajmniejszyRozmiar(const QWidget* kontrolka, int szerokosc, int wysokosc);

@@ -40,13 +40,15 @@ TDolacz::TDolacz(std::filesystem::path katalogUstawien, QWidget* rodzic)
     auto* przyciski = new QHBoxLayout;
     przyciski->addStretch(1);
     for (QToolButton* przycisk : {OK, Anuluj}) {
-        przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
+        przycisk->setMinimumSize(NajmniejszyRozmiar(przycisk, 89, 22));
         przyciski->addWidget(przycisk);
     }
+    // A long path can be seen whole in a wider dialog: the field takes the
+    // width, spare height stays below the group.
     auto* uklad = new QVBoxLayout(this);
     uklad->addWidget(GrupaB);
+    uklad->addStretch(1);
     uklad->addLayout(przyciski);
-    uklad->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(DolaczajZalacznik, Sciezka);
     setTabOrder(Sciezka, Przegladaj);
@@ -72,7 +74,7 @@ void TDolacz::PrzegladajClick()
 {
     QString sciezka = QFileDialog::getOpenFileName(
         this, QStringLiteral("Wybierz plik załącznika"), QFileInfo(Sciezka->text()).absolutePath(),
-        QStringLiteral("Wszystkie pliki (*.*)"));
+        QStringLiteral("Wszystkie pliki (*)"));
     if (!sciezka.isEmpty())
         WybranoPlik(sciezka);
 }

@@ -1,4 +1,5 @@
-// The attachment dialog's two refusals, its acceptance and its cancelling.
+// The attachment dialog's two refusals, its acceptance and its cancelling,
+// and its width.
 
 #include <QCheckBox>
 #include <QDir>
@@ -109,6 +110,21 @@ private slots:
         program.dolacz->OK->click();
         QVERIFY(program.glowna.Zalacznik->isChecked());
         QVERIFY(program.glowna.Zalacznik->toolTip().contains(QStringLiteral("cennik.pdf")));
+    }
+
+    // A long path can be read whole: the dialog widens, the field with it,
+    // and no button is cut at its least size.
+    void szerszeOknoSzerszePole()
+    {
+        QTemporaryDir katalog;
+        TDolacz dialog(katalog.path().toStdString(), nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QToolButton* przycisk : {dialog.OK, dialog.Anuluj})
+            QVERIFY(przycisk->width() >= przycisk->sizeHint().width());
+        const int pole = dialog.Sciezka->width();
+        dialog.resize(dialog.width() + 200, dialog.height());
+        QTRY_COMPARE(dialog.Sciezka->width(), pole + 200);
     }
 };
 

@@ -1,18 +1,27 @@
 // The main window: start-up state, the priority pair, the body's file
-// round trip, status lines, the editor's menu and the send checks.
+// round trip, status lines, the editor's menu and the send checks, its
+// layout and place across starts, the file choosers and the results file.
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "Program.h"
@@ -22,7 +31,44 @@
 #include "ui/AkcjeEdytora.h"
 #include "ui/Aplikacja.h"
 #include "ui/Przycisk.h"
+#include "ui/Pulpit.h"
 
+
+namespace {
+// The name filters of the file chooser that otworz opens, and the one
+// chosen at first; the chooser is closed unchosen.
+QStringList FiltryWybieraka(const std::function<void()>& otworz)
+{
+    QStringList filtry;
+    QTimer::singleShot(0, [&filtry] {
+        auto* wybierak = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        for (int i = 0; i < 100 && !wybierak; ++i) {
+            QTest::qWait(20);
+            wybierak = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        }
+        if (!wybierak)
+            return;
+        filtry = wybierak->nameFilters();
+        filtry.prepend(wybierak->selectedNameFilter());
+        wybierak->reject();
+    });
+    otworz();
+    return filtry;
+}
+
+// Whether the status line wears the style's icon for its kind ('-' plain,
+// 'X' a failure, '!' a deferral).
+char ZnakLinii(const QListWidget* lista, int i)
+{
+    const QImage ikona = lista->item(i)->icon().pixmap(16, 16).toImage();
+    if (ikona.isNull())
+        return '-';
+    const auto jest = [&](QStyle::StandardPixmap wzor) {
+        return lista->style()->standardIcon(wzor, nullptr, lista).pixmap(16, 16).toImage() == ikona;
+    };
+    return jest(QStyle::SP_MessageBoxCritical) ? 'X' : jest(QStyle::SP_MessageBoxWarning) ? '!' : '?';
+}
+} // namespace
 
 class GlownaTest : public QObject {
     Q_OBJECT
@@ -312,6 +358,213 @@ private slots:
         QCOMPARE(okno.Stan->count(), 1);
         QVERIFY(okno.Wyslij->isEnabled());
         QVERIFY(okno.Temat->isEnabled());
+    }
+
+    // The window comes back where and as large as it was closed, maximised
+    // too; a settings file without its place opens it at the size its
+    // layout asks for.
+    void oknoWracaTakieJakieBylo_data()
+    {
+        QTest::addColumn<bool>("zmaksymalizowane");
+        QTest::newRow("moved and resized") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void oknoWracaTakieJakieBylo()
+    {
+        QFETCH(bool, zmaksymalizowane);
+        QTemporaryDir katalog;
+        Zapisz(katalog.filePath(QStringLiteral("Listowiec.ini")), "[Glowna]\r\nTemat=Zebranie\r\n");
+        QRect miejsce;
+        {
+            TProgram program(Sciezka(katalog));
+            TGlowna& okno = program.glowna;
+            okno.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&okno));
+            QVERIFY((okno.geometry().center() - okno.screen()->availableGeometry().center()).manhattanLength() <= 4);
+            okno.setGeometry(QRect(okno.pos() + QPoint(5, 10), okno.size() + QSize(10, 40)));
+            miejsce = okno.geometry();
+            if (zmaksymalizowane)
+                okno.showMaximized();
+            QTRY_COMPARE(okno.isMaximized(), zmaksymalizowane);
+            QVERIFY(okno.close());
+        }
+        TProgram znowu(Sciezka(katalog));
+        TGlowna& okno = znowu.glowna;
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QCOMPARE(okno.isMaximized(), zmaksymalizowane);
+        if (zmaksymalizowane) {
+            QTRY_COMPARE(okno.frameGeometry(), okno.screen()->availableGeometry());
+            okno.showNormal();
+        }
+        QTRY_COMPARE(okno.geometry(), miejsce);
+    }
+
+    // Made larger, the window gives the status list at least half of the
+    // height it gained: on a maximised window the run's lines can be read.
+    void listaPostepuRosnieZOknem()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        const int lista = okno.Stan->height(), tresc = okno.Tresc->height(), wysokosc = okno.height();
+        okno.showMaximized();
+        QTRY_VERIFY(okno.height() > wysokosc + 200);
+        QTRY_VERIFY(okno.Stan->height() - lista >= (okno.height() - wysokosc) / 2);
+        // The body grows as well.
+        QVERIFY(okno.Tresc->height() > tresc);
+    }
+
+    // At the window's least width every button shows its whole text.
+    void przyciskiNieObcinaneWNajwezszymOknie()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        okno.show();
+        okno.resize(okno.minimumSize().expandedTo(okno.minimumSizeHint()));
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        for (QToolButton* przycisk : okno.GNarzedzia->findChildren<QToolButton*>())
+            QTRY_VERIFY2(przycisk->width() >= przycisk->sizeHint().width(), qPrintable(przycisk->text()));
+    }
+
+    // The status list marks failures with the style's error icon and what
+    // the server put off with its warning icon; the texts stay as they are.
+    void wierszePorazekZIkona_data()
+    {
+        QTest::addColumn<QStringList>("linie");
+        QTest::addColumn<QString>("znaki");
+        QTest::newRow("sent") << QStringList{"Odbiorca nr 1  (ala@example.org)", "Wiadomość została wysłana poprawnie"}
+                              << "--";
+        QTest::newRow("refused")
+            << QStringList{"Nie udało się wysłać wiadomości poprawnie", "Odpowiedź serwera: 550 5.1.1 no such user",
+                           "Wysłano: 0, odrzucono: 1"}
+            << "XX-";
+        QTest::newRow("deferred, tried later")
+            << QStringList{"Nie udało się wysłać wiadomości poprawnie", "Odpowiedź serwera: 451 4.7.1 try later",
+                           "Ponowna próba za 60 s (o 12:01:00)"}
+            << "!!!";
+        QTest::newRow("no connection")
+            << QStringList{"Trwa łączenie...", "Nie udało się nawiązać połączenia",
+                           "Błąd połączenia: Connection refused"}
+            << "-XX";
+        QTest::newRow("sign-in refused")
+            << QStringList{"Autoryzacja nie powiodła się", "Odpowiedź serwera: 535 5.7.8 bad credentials",
+                           "Trwa rozłączanie...", "Rozłączono poprawnie"}
+            << "XX--";
+        QTest::newRow("a failure after a deferral stays a failure")
+            << QStringList{"Odpowiedź serwera: 451 4.3.0 later", "Nie udało się poprawnie rozłączyć"} << "!X";
+    }
+    void wierszePorazekZIkona()
+    {
+        QFETCH(QStringList, linie);
+        QFETCH(QString, znaki);
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        TGlowna& okno = program.glowna;
+        for (const QString& linia : linie)
+            okno.Widok().DodajDoStatusu(linia.toStdString(), true);
+        QString wynik;
+        for (int i = 0; i < okno.Stan->count(); ++i) {
+            QVERIFY(okno.Stan->item(i)->text().endsWith(QStringLiteral("] ") + linie[i]));
+            wynik += QLatin1Char(ZnakLinii(okno.Stan, i));
+        }
+        QCOMPARE(wynik, znaki);
+    }
+
+    // The recipients' chooser shows CSV files as well as text files; the
+    // attachment's shows every file, with a dot in its name or without.
+    void filtryWybierakowPlikow()
+    {
+        QTemporaryDir katalog;
+        TProgram program(Sciezka(katalog));
+        QCOMPARE(FiltryWybieraka([&] { program.konfig->PrzegladajClick(); }),
+                 (QStringList{"Listy adresatów (*.txt *.csv)", "Listy adresatów (*.txt *.csv)",
+                              "Pliki CSV (*.csv)", "Pliki tekstowe (*.txt)", "Wszystkie pliki (*)"}));
+        QCOMPARE(FiltryWybieraka([&] { program.dolacz->PrzegladajClick(); }),
+                 (QStringList{"Wszystkie pliki (*)", "Wszystkie pliki (*)"}));
+    }
+
+    // "Otwórz" on the results file: handed to the desktop; when nothing
+    // there opens it, a box says so with the path, which can be copied or
+    // whose folder can be opened instead.
+    void otwarciePlikuWynikow_data()
+    {
+        QTest::addColumn<bool>("otwiera");       // whether the desktop opens the file
+        QTest::addColumn<int>("odpowiedz");      // the button chosen in the box that follows
+        QTest::addColumn<QString>("schowek");
+        QTest::addColumn<QStringList>("otwarte");
+        const QString plik = QStringLiteral("/tmp/wyniki/Wyniki 2026-12-14 09-30-00 Zebranie [1a2b].csv");
+        const QString url = QUrl::fromLocalFile(plik).toString();
+        QTest::newRow("opened") << true << 0 << QString() << QStringList{url};
+        QTest::newRow("copy the path") << false << 0 << plik << QStringList{url};
+        QTest::newRow("open the folder")
+            << false << 1 << QString() << QStringList{url, QUrl::fromLocalFile(QStringLiteral("/tmp/wyniki")).toString()};
+        QTest::newRow("close") << false << 2 << QString() << QStringList{url};
+    }
+    void otwarciePlikuWynikow()
+    {
+        QFETCH(bool, otwiera);
+        QFETCH(int, odpowiedz);
+        QFETCH(QString, schowek);
+        QFETCH(QStringList, otwarte);
+        const QString plik = QStringLiteral("/tmp/wyniki/Wyniki 2026-12-14 09-30-00 Zebranie [1a2b].csv");
+        QTemporaryDir katalog;
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        QApplication::clipboard()->clear();
+        QStringList adresy;
+        program.glowna.OtworzAdres = [&](const QUrl& adres, const std::function<void()>& nieOtwarto) {
+            adresy << adres.toString();
+            pudelka.odpowiedz = odpowiedz;
+            if (!otwiera)
+                nieOtwarto();
+        };
+        program.glowna.Widok().ZaproponujWyniki(plik.toStdString());
+
+        QCOMPARE(adresy, otwarte);
+        QCOMPARE(pudelka.pytania.size(), otwiera ? 1 : 2);
+        QCOMPARE(pudelka.pytania[0].przyciski, (QStringList{"&Otwórz", "&Nie"}));
+        if (!otwiera) {
+            QCOMPARE(pudelka.pytania[1].tytul, QStringLiteral("Wyniki wysyłki"));
+            QVERIFY2(pudelka.pytania[1].tekst.contains(QStringLiteral("\n") + plik + QStringLiteral("\n")),
+                     qPrintable(pudelka.pytania[1].tekst));
+            QCOMPARE(pudelka.pytania[1].przyciski, (QStringList{"&Kopiuj ścieżkę", "Otwórz &folder", "&Zamknij"}));
+        }
+        QCOMPARE(QApplication::clipboard()->text(), schowek);
+        // The folder would not open either: said in a box of its own.
+        QCOMPARE(pudelka.wpisy.size(), odpowiedz == 1 ? 1 : 0);
+    }
+
+    // The desktop's opener ends with a code other than 0 when no program
+    // opens the file: that is word that the file was not opened.
+    void otwieraczPulpitu_data()
+    {
+        QTest::addColumn<int>("kod");
+        QTest::newRow("opened") << 0;
+        QTest::newRow("no program for the type") << 3;
+    }
+    void otwieraczPulpitu()
+    {
+        QFETCH(int, kod);
+        QTemporaryDir katalog;
+        const QString otwieracz = katalog.filePath(QStringLiteral("xdg-open"));
+        const QString zapis = katalog.filePath(QStringLiteral("argumenty"));
+        Zapisz(otwieracz, "#!/bin/sh\necho \"$@\" > '" + zapis.toUtf8() + "'\nexit " + QByteArray::number(kod) + "\n");
+        QVERIFY(QFile::setPermissions(otwieracz, QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray sciezka = qgetenv("PATH");
+        qputenv("PATH", katalog.path().toUtf8() + ":" + sciezka);
+        const QString plik = katalog.filePath(QStringLiteral("Wyniki 1.csv"));
+        int nieOtwarto = 0;
+        QObject kontekst;
+        OtworzNaPulpicie(QUrl::fromLocalFile(plik), &kontekst, [&] { ++nieOtwarto; });
+        qputenv("PATH", sciezka);
+        QTRY_COMPARE(Czytaj(zapis), QUrl::fromLocalFile(plik).toEncoded() + "\n");
+        QTRY_COMPARE(nieOtwarto, kod == 0 ? 0 : 1);
+        QTest::qWait(50);
+        QCOMPARE(nieOtwarto, kod == 0 ? 0 : 1);
     }
 };
 

@@ -17,6 +17,7 @@ struct TRejestrator {
     // Questions asked, with their buttons; each is answered with the button
     // at index odpowiedz (the first, the default, unless a test says other).
     struct TPytanie {
+        QString tytul;
         QString tekst;
         QStringList przyciski;
     };
@@ -25,8 +26,8 @@ struct TRejestrator {
 
     TRejestrator()
     {
-        UstawZadajPytanie([this](QWidget*, const QString&, const QString& tekst, const QStringList& przyciski) {
-            pytania.append({tekst, przyciski});
+        UstawZadajPytanie([this](QWidget*, const QString& tytul, const QString& tekst, const QStringList& przyciski) {
+            pytania.append({tytul, tekst, przyciski});
             return odpowiedz;
         });
         UstawPokazKomunikat([this](QWidget*, TRodzajKomunikatu rodzaj, const QString& tytul,
