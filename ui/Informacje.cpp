@@ -18,12 +18,24 @@
 #include "ui/Wymiary.h"
 
 namespace {
-// The maker's addresses. The project's own pages; the links only hand them
-// to the desktop.
-const QString AdresPocztowy = QStringLiteral("listowiec@example.org");
-const QString StronaDomowa = QStringLiteral("listowiec.example.org");
+// The project's own contact address and home page, shown as links when it
+// has them; it has none yet, and an example address is no way to reach
+// anybody.
+const QString AdresPocztowy;
+const QString StronaDomowa;
 const QColor Fioletowy(128, 0, 128);
+
+TRUrllabel* Odnosnik(QWidget* rodzic, TUrlType rodzaj, const QString& adres, const QString& podpowiedz)
+{
+    auto* odnosnik = new TRUrllabel(rodzic);
+    odnosnik->UrlType = rodzaj;
+    odnosnik->URL = adres;
+    odnosnik->setText(adres);
+    odnosnik->setToolTip(podpowiedz);
+    odnosnik->ActiveColor = Fioletowy;
+    return odnosnik;
 }
+} // namespace
 
 TInfo::TInfo(QWidget* rodzic) : TOknoDialogowe(rodzic)
 {
@@ -49,32 +61,25 @@ TInfo::TInfo(QWidget* rodzic) : TOknoDialogowe(rodzic)
     Autor = new QLabel(QStringLiteral("Wysyłka jednej wiadomości do wielu osób"), InfoB);
     Autor->setAlignment(Qt::AlignCenter);
 
-    mail = new TRUrllabel(InfoB);
-    mail->UrlType = TUrlType::Mail;
-    mail->URL = AdresPocztowy;
-    mail->setText(AdresPocztowy);
-    mail->setToolTip(QStringLiteral("Napisz do mnie"));
-    mail->ActiveColor = Fioletowy;
-
-    strona = new TRUrllabel(InfoB);
-    strona->UrlType = TUrlType::Http;
-    strona->URL = StronaDomowa;
-    strona->setText(StronaDomowa);
-    strona->setToolTip(QStringLiteral("Odwiedź moją stronę"));
-    strona->ActiveColor = Fioletowy;
+    if (!AdresPocztowy.isEmpty())
+        mail = Odnosnik(InfoB, TUrlType::Mail, AdresPocztowy, QStringLiteral("Napisz do mnie"));
+    if (!StronaDomowa.isEmpty())
+        strona = Odnosnik(InfoB, TUrlType::Http, StronaDomowa, QStringLiteral("Odwiedź moją stronę"));
 
     auto* ukladGrupy = new QGridLayout(InfoB);
     ukladGrupy->addItem(new QSpacerItem(Px(InfoB, 52), 36, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0);
     ukladGrupy->addWidget(Nazwa, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
     ukladGrupy->addWidget(Autor, 1, 0, 1, 2, Qt::AlignCenter);
-    ukladGrupy->addWidget(mail, 2, 0, 1, 2, Qt::AlignCenter);
-    ukladGrupy->addWidget(strona, 3, 0, 1, 2, Qt::AlignCenter);
+    int wiersz = 2;
+    for (TRUrllabel* odnosnik : {mail, strona})
+        if (odnosnik)
+            ukladGrupy->addWidget(odnosnik, wiersz++, 0, 1, 2, Qt::AlignCenter);
     ukladGrupy->setColumnStretch(1, 1);
 
     OK = UtworzPrzycisk(this, QStringLiteral("&OK"), "dialog-ok", "ok");
     Pomoc = UtworzPrzycisk(this, QStringLiteral("&Pomoc"), "help-contents", "pomoc");
     for (QToolButton* przycisk : {OK, Pomoc})
-        przycisk->setMinimumSize(Rozmiar(przycisk, 89, 22));
+        przycisk->setMinimumSize(NajmniejszyRozmiar(przycisk, 89, 22));
     auto* przyciski = new QHBoxLayout;
     przyciski->addWidget(OK);
     przyciski->addStretch(1);
@@ -91,9 +96,13 @@ TInfo::TInfo(QWidget* rodzic) : TOknoDialogowe(rodzic)
     connect(Pomoc, &QToolButton::clicked, this, [this] { PomocClick(); });
 
     Ikonka->raise();
-    setTabOrder(mail, strona);
-    setTabOrder(strona, OK);
-    setTabOrder(OK, Pomoc);
+    QWidget* poprzedni = nullptr;
+    for (QWidget* kontrolka : std::initializer_list<QWidget*>{mail, strona, OK, Pomoc})
+        if (kontrolka) {
+            if (poprzedni)
+                setTabOrder(poprzedni, kontrolka);
+            poprzedni = kontrolka;
+        }
 
     auto* dzwiek = new TDzwiek(this);
     GrajDzwiek = [dzwiek] { dzwiek->Graj(QUrl(QStringLiteral("qrc:/sounds/ID_BEEP.wav"))); };
@@ -156,6 +165,9 @@ void TInfo::showEvent(QShowEvent* zdarzenie)
 {
     TOknoDialogowe::showEvent(zdarzenie);
     UstawLeft(left);   // the group has its final width now
+    // Enter closes the box: OK has the focus, not a link that Enter would
+    // open.
+    OK->setFocus();
 }
 
 void TInfo::UstawLeft(int pozycja)

@@ -1,6 +1,6 @@
 #pragma once
-// The about box: the program's name and version, two links to its maker,
-// the help button - and a small joke: a double click on the icon sends it
+// The about box: the program's name and version, links to its makers when
+// the project has an address and a home page of its own, the help button - and a small joke: a double click on the icon sends it
 // walking across the box, with a chime at the start, in the middle of the
 // way and each time it wraps around.
 
@@ -48,8 +48,8 @@ public:
     QLabel* Ikonka;
     QLabel* Nazwa;
     QLabel* Autor;
-    TRUrllabel* mail;
-    TRUrllabel* strona;
+    TRUrllabel* mail = nullptr;     // null while the project has no address
+    TRUrllabel* strona = nullptr;   // null while it has no home page
     QToolButton* OK;
     QToolButton* Pomoc;
     QTimer* Egg;

@@ -1,10 +1,12 @@
 // The about box's walking icon and the link label.
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include "Program.h"
 #include "Rejestrator.h"
 #include "ui/Informacje.h"
 #include "ui/RUrllabel.h"
@@ -134,16 +136,22 @@ private slots:
         QCOMPARE(wyszla, 2);
     }
 
-    void odnosnikiOkna()
+    // No placeholder links while the project has no address or home page
+    // of its own, and Enter closes the box: OK has the keyboard.
+    void bezZastepczychOdnosnikowEnterZamyka()
     {
         TInfo info(nullptr);
-        QCOMPARE(info.mail->UrlType, TUrlType::Mail);
-        QVERIFY(info.mail->Cel().startsWith(QStringLiteral("mailto:")));
-        QVERIFY(info.mail->Cel().endsWith(QStringLiteral("?Subject=")));
-        QCOMPARE(info.strona->UrlType, TUrlType::Http);
-        QCOMPARE(info.strona->Cel(), QStringLiteral("http://") + info.strona->text());
-        QCOMPARE(info.mail->toolTip(), QStringLiteral("Napisz do mnie"));
-        QCOMPARE(info.strona->toolTip(), QStringLiteral("Odwiedź moją stronę"));
+        info.GrajDzwiek = [] {};
+        // (The link label has no meta-object of its own.)
+        for (QLabel* etykieta : info.findChildren<QLabel*>())
+            if (auto* odnosnik = dynamic_cast<TRUrllabel*>(etykieta))
+                QVERIFY2(!odnosnik->Cel().contains(QStringLiteral("example.")), qPrintable(odnosnik->Cel()));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(Aktywuj(&info));
+            QCOMPARE(QApplication::focusWidget(), info.OK);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(!info.isVisible());
+        }
     }
 };
 

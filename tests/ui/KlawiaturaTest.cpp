@@ -125,7 +125,7 @@ private slots:
 
         TInfo& i = *program.info;
         QVERIFY(Aktywuj(&i));
-        QCOMPARE(KolejnoscTab(&i, i.mail), (QList<QWidget*>{i.mail, i.strona, i.OK, i.Pomoc}));
+        QCOMPARE(KolejnoscTab(&i, i.OK), (QList<QWidget*>{i.OK, i.Pomoc}));
     }
 
     void klawiszeAlt()

@@ -1,6 +1,7 @@
-// The help window: F1 opens the help page at the section of the window or
-// dialog it is pressed in, Escape closes it, and the page's own links lead
-// somewhere. The page is the one the build puts beside the program.
+// The help window: F1 opens the help page at the section of the window,
+// dialog or question it is pressed in, Escape closes it, and the page's own
+// links lead somewhere. The page is the one the build puts beside the
+// program.
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -22,8 +25,10 @@
 #include <functional>
 #include <optional>
 
+#include "MilczacySerwer.h"
 #include "Program.h"
 #include "Rejestrator.h"
+#include "core/run/WidokWysylki.h"
 #include "ui/Podglad.h"
 #include "ui/Pomoc.h"
 
@@ -90,6 +95,51 @@ QString Rozdzial(const QString& kotwica)
     if (!widoczna || !naGorze)
         return QStringLiteral("rozdział %1 w miejscu %2, widok od %3").arg(kotwica).arg(*miejsce).arg(widok);
     return QString();
+}
+
+// What the first of the real boxes asked meanwhile said of itself.
+struct TPudelko {
+    QString tytul;
+    QString domyslny;
+    int ile = 0;
+};
+
+// Answers the real boxes that come up while dzialanie runs: F1 in the
+// first one, which is described, then Escape in each.
+TPudelko OdpowiadajPudelkom(const std::function<void()>& dzialanie)
+{
+    UstawZadajPytanie({});
+    TPudelko opis;
+    QPointer<QMessageBox> ostatnie;
+    QTimer zegar;
+    zegar.setInterval(20);
+    QObject::connect(&zegar, &QTimer::timeout, [&] {
+        auto* pudelko = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pudelko || pudelko == ostatnie.data())
+            return;
+        ostatnie = pudelko;
+        if (opis.ile++ == 0) {
+            opis.tytul = pudelko->windowTitle();
+            opis.domyslny = pudelko->defaultButton() ? pudelko->defaultButton()->text() : QString();
+            Aktywuj(pudelko);
+            QTest::keyClick(pudelko, Qt::Key_F1);
+        }
+        pudelko->escapeButton()->click();
+    });
+    zegar.start();
+    dzialanie();
+    return opis;
+}
+
+// A run that waits on a server that never greets, with a recipients file
+// that raises no question before it.
+void WysylkaDoMilczacego(TProgram& p, const TMilczacySerwer& serwer)
+{
+    Zapisz(p.konfig->NazwaPliku->text(), "a@example.com\n");
+    p.konfig->Serwer->setText(QStringLiteral("127.0.0.1"));
+    p.konfig->Port->setValue(serwer.Port());
+    p.konfig->OKClick();
+    p.glowna.Wyslij->click();
 }
 
 void F1(QWidget* okno, QWidget* pole)
@@ -174,6 +224,59 @@ private slots:
             const QString blad = Rozdzial(m.kotwica);
             QVERIFY2(blad.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(m.gdzie), blad)));
         }
+    }
+
+    // The questions a run asks: each titled for what it is about, its safe
+    // default kept, and F1 there opens the section that explains it.
+    void pytaniaWysylki_data()
+    {
+        QTest::addColumn<std::function<void(TProgram&)>>("zadaj");
+        QTest::addColumn<QString>("tytul");
+        QTest::addColumn<QString>("domyslny");
+        QTest::addColumn<QString>("kotwica");
+        using TZadaj = std::function<void(TProgram&)>;
+        QTest::newRow("results file")
+            << TZadaj([](TProgram& p) { p.glowna.Widok().ZaproponujWyniki("/tmp/Wyniki.csv"); })
+            << "Wyniki wysyłki" << "&Otwórz" << "wyniki";
+        QTest::newRow("certificate") << TZadaj([](TProgram& p) {
+            (void)p.glowna.Widok().ZaufajCertyfikatowi("poczta.example.pl", 465, {"AB:CD", "CN=poczta", "CN=poczta"},
+                                                       "certyfikat jest samopodpisany");
+        }) << "Certyfikat serwera" << "&Nie ufaj" << "szyfrowanie";
+        QTest::newRow("resume") << TZadaj([](TProgram& p) { (void)p.glowna.Widok().ZapytajOWznowienie(3, 5); })
+                                << "Wznowienie wysyłki" << "Tylko &pozostałym" << "wznowienie";
+        QTest::newRow("finished already")
+            << TZadaj([](TProgram& p) { (void)p.glowna.Widok().ZapytajOUkonczonej("14 grudnia 2026 09:30:00"); })
+            << "Wysyłka już wykonana" << "&Anuluj" << "wznowienie";
+        QTest::newRow("in doubt")
+            << TZadaj([](TProgram& p) { (void)p.glowna.Widok().ZapytajONiepewnych({"ala@example.org"}); })
+            << "Adresaci niepewni" << "&Nie" << "wznowienie";
+        QTest::newRow("closing during a run") << TZadaj([](TProgram& p) {
+            TMilczacySerwer serwer;
+            // Asked, gone back to the run, which is then stopped.
+            QTimer::singleShot(200, &p.glowna, [&p] { p.glowna.close(); });
+            QTimer::singleShot(600, &p.glowna, [&p] { p.glowna.Przerwij->click(); });
+            WysylkaDoMilczacego(p, serwer);
+            QVERIFY(p.glowna.isVisible());
+        }) << "Trwa wysyłka" << "&Wróć do wysyłki" << "przyciski";
+    }
+    void pytaniaWysylki()
+    {
+        QFETCH(std::function<void(TProgram&)>, zadaj);
+        QFETCH(QString, tytul);
+        QFETCH(QString, domyslny);
+        QFETCH(QString, kotwica);
+        QTemporaryDir katalog;
+        Ustawienia(katalog);
+        TRejestrator pudelka;
+        TProgram program(KatalogProgramu(), Sciezka(katalog));
+        program.glowna.show();
+        const TPudelko pytanie = OdpowiadajPudelkom([&] { zadaj(program); });
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(pytanie.ile > 0);
+        QCOMPARE(pytanie.tytul, tytul);
+        QCOMPARE(pytanie.domyslny, domyslny);
+        QVERIFY(pudelka.wpisy.isEmpty());
+        QCOMPARE(Rozdzial(kotwica), QString());
     }
 
     void escapeZamykaPomoc()

@@ -22,12 +22,9 @@
 #include <QToolButton>
 #include <algorithm>
 #include <map>
-#include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "MilczacySerwer.h"
 #include "Program.h"
 #include "Rejestrator.h"
 #include "core/settings/Ustawienia.h"
@@ -63,29 +60,6 @@ struct TProgramNaPorcie : TProgram {
         glowna.Poczta->Port = port;
         glowna.show();
     }
-};
-
-// A loopback port whose connections are accepted by the kernel but never
-// answered: a server that does not greet.
-class TMilczacySerwer {
-public:
-    TMilczacySerwer()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in adres{};
-        adres.sin_family = AF_INET;
-        adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t dlugosc = sizeof adres;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&adres), sizeof adres) == 0 && ::listen(fd, 4) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&adres), &dlugosc) == 0)
-            port = ntohs(adres.sin_port);
-    }
-    ~TMilczacySerwer() { ::close(fd); }
-    int Port() const { return port; }
-
-private:
-    int fd = -1;
-    int port = 0;
 };
 } // namespace
 
