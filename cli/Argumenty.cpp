@@ -83,7 +83,7 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             wartosc = opcja.substr(rowne + 1);
             opcja.resize(rowne);
         }
-        if (opcja != "--dir" && opcja != "--body" && opcja != "--subject" && opcja != "--port"
+        if (opcja != "--dir" && opcja != "--body" && opcja != "--text-body" && opcja != "--subject" && opcja != "--port"
             && opcja != "--dry-run" && opcja != "--preview" && opcja != "--connections" && opcja != "--timeout"
             && opcja != "--rate" && opcja != "--security" && opcja != "--trust-fingerprint"
             && opcja != "--auth" && opcja != "--token-command" && opcja != "--do-not-send"
@@ -103,6 +103,10 @@ TWynikArgumentow CzytajArgumenty(const std::vector<std::string>& argumenty)
             if (wartosc->empty())
                 return Blad(TekstCli::BrakWartosci, opcja);
             wynik.Tresc = *wartosc;
+        } else if (opcja == "--text-body") {
+            if (wartosc->empty())
+                return Blad(TekstCli::BrakWartosci, opcja);
+            wynik.TekstObok = *wartosc;
         } else if (opcja == "--dry-run") {
             if (wartosc->empty())
                 return Blad(TekstCli::BrakWartosci, opcja);

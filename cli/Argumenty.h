@@ -3,7 +3,7 @@
 //   listowiec-cli [--dir DIR] [--body FILE] [--subject TEXT] [--port N]
 //                 [--dry-run DIR] [--preview N] [--connections N]
 //                 [--timeout SECONDS] [--keep-going] [--rate N] [--all]
-//                 [--resend-in-doubt]
+//                 [--resend-in-doubt] [--text-body FILE]
 //                 [--security none|starttls|tls] [--trust-fingerprint SHA256]
 //                 [--auth auto|plain|login|xoauth2|oauthbearer] [--allow-clear-password]
 //                 [--token-command CMD] [--do-not-send FILE]
@@ -24,6 +24,7 @@ struct TArgumentyCli {
     bool Wersja = false;
     std::optional<std::string> Katalog;   // bytes as given
     std::optional<std::string> Tresc;     // a file path, or "-" for standard input
+    std::optional<std::string> TekstObok; // --text-body: the HTML body's text version, a file path
     std::optional<std::string> Temat;     // in the terminal's encoding
     std::optional<std::string> KatalogProby;   // --dry-run: write the messages here, send nothing
     std::optional<std::size_t> Podglad;        // --preview: print recipient N's message (1-based)

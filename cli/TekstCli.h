@@ -8,7 +8,7 @@ inline constexpr const char* Uzycie =
     "Użycie: listowiec-cli [--dir KATALOG] [--body PLIK] [--subject TEKST] [--port N]\n"
     "                     [--dry-run KATALOG] [--preview N] [--connections N]\n"
     "                     [--timeout S] [--keep-going] [--rate N] [--all]\n"
-    "                     [--resend-in-doubt]\n"
+    "                     [--resend-in-doubt] [--text-body PLIK]\n"
     "                     [--security TRYB] [--trust-fingerprint SHA256]\n"
     "                     [--auth METODA] [--allow-clear-password]\n"
     "                     [--token-command POLECENIE] [--do-not-send PLIK]\n"
@@ -22,6 +22,9 @@ inline constexpr const char* Uzycie =
     "                   (domyślnie ten sam, którego używa okno programu)\n"
     "  --body PLIK      treść wiadomości z pliku tekstowego w UTF-8 lub Windows-1250;\n"
     "                   „-” czyta ją ze standardowego wejścia (domyślnie pusta)\n"
+    "  --text-body PLIK wersja tekstowa treści w HTML, z pliku jak --body: wiadomość\n"
+    "                   idzie jako multipart/alternative, najpierw ten tekst, potem HTML\n"
+    "                   (bez tej opcji tekst powstaje z HTML, gdy TekstObokHtml=1)\n"
     "  --subject TEKST  temat wiadomości (domyślnie Temat z sekcji Glowna pliku INI)\n"
     "  --port N         port serwera SMTP, od 1 do 65535 (domyślnie 25)\n"
     "                   (bez tej opcji: Port z sekcji Polaczenie pliku INI)\n"
@@ -120,6 +123,15 @@ inline constexpr const char* TrescNieodczytana =
 // nie można odczytać treści ze standardowego wejścia
 inline constexpr const char* TrescZWejscia =
     "nie można odczytać treści ze standardowego wejścia";
+// nie można odczytać wersji tekstowej z pliku: 
+inline constexpr const char* TekstObokNieodczytany =
+    "nie można odczytać wersji tekstowej z pliku: ";
+// --text-body jest dla treści w HTML; typ treści w ustawieniach to 
+inline constexpr const char* TekstObokBezHtml =
+    "--text-body jest dla treści w HTML; typ treści w ustawieniach to ";
+// uwaga: wersja tekstowa zawiera znaki, których nie ma w Windows-1250; zostaną wysłane jako "?": 
+inline constexpr const char* TekstObokNiereprezentowalny =
+    "uwaga: wersja tekstowa zawiera znaki, których nie ma w Windows-1250; zostaną wysłane jako \"?\": ";
 // temat zawiera znaki, których nie ma w Windows-1250
 inline constexpr const char* TematNiekodowalny =
     "temat zawiera znaki, których nie ma w Windows-1250";

@@ -247,6 +247,38 @@ TKoniec CzytajTresc(const TArgumentyCli& argumenty, std::string& tresc)
     return std::nullopt;
 }
 
+// The text version of an HTML body from --text-body: a file, read as the
+// body is.
+TKoniec CzytajTekstObok(const TArgumentyCli& argumenty, std::string& tekstObok)
+{
+    if (!argumenty.TekstObok)
+        return std::nullopt;
+    TBajtyPliku bajty = CzytajZwyklyPlik(fs::path(*argumenty.TekstObok), NajwiekszaTresc);
+    TTekstPliku tekst;
+    tekst.Powod = bajty.Powod;
+    if (!bajty.Powod)
+        tekst = TekstZBajtow(std::move(bajty.Bajty));
+    if (tekst.Powod)
+        return OdmowaPliku(TekstCli::TekstObokNieodczytany, *argumenty.TekstObok, *tekst.Powod, NajwiekszaTresc);
+    tekstObok = TekstZPliku(tekst.Tekst);
+    return std::nullopt;
+}
+
+// A text version given goes beside the page, whatever the file says; beside
+// any other content type it has no place.
+TKoniec UstawTekstObok(const TArgumentyCli& argumenty, const std::string& tekstObok, TKonfigData& konfig,
+                       TGlownaData& glowna)
+{
+    if (!argumenty.TekstObok)
+        return std::nullopt;
+    const int typ = IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci);
+    if (TypMime(typ) != "text/html")
+        return Odmowa(TekstCli::TekstObokBezHtml, NazwaTypuZawartosci(typ));
+    konfig.TekstObokHtml = true;
+    glowna.TekstObok = tekstObok;
+    return std::nullopt;
+}
+
 // The command line's connection options go over the file's.
 void NalozOpcjePolaczenia(const TArgumentyCli& argumenty, TKonfigData& konfig)
 {
@@ -297,9 +329,10 @@ TKoniec UstawTemat(const TArgumentyCli& argumenty, bool wUtf8, TGlownaData& glow
 
 // What a text file holds that the message's set lacks is told before
 // anything is sent: it would go out as "?".
-void OstrzezOZnakach(const TKonfigData& konfig, const std::string& tresc)
+void OstrzezOZnakach(const TKonfigData& konfig, const std::string& tresc, const std::string& tekstObok)
 {
     Ostrzezenie(TekstCli::TrescNiereprezentowalna, ZnakiPozaKodowaniem(tresc, KodowanieWindows1250));
+    Ostrzezenie(TekstCli::TekstObokNiereprezentowalny, ZnakiPozaKodowaniem(tekstObok, KodowanieWindows1250));
     if (!konfig.NazwaPliku.empty())
         Ostrzezenie(TekstCli::ListaNiereprezentowalna,
                     ZnakiPozaKodowaniem(CzytajPlikTekstowy(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow).Tekst,
@@ -372,6 +405,9 @@ int Uruchom(const TArgumentyCli& argumenty)
         return *k;
     if (TKoniec k = CzytajTresc(argumenty, tresc))
         return *k;
+    std::string tekstObok;
+    if (TKoniec k = CzytajTekstObok(argumenty, tekstObok))
+        return *k;
 
     // Read once; nothing here is ever written back.
     TKonfigData konfig = WczytajKonfiguracje(katalogi.Ustawien);
@@ -391,8 +427,10 @@ int Uruchom(const TArgumentyCli& argumenty)
     const bool wUtf8 = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan) == KodowanieUtf8;
     if (TKoniec k = UstawTemat(argumenty, wUtf8, glowna))
         return *k;
+    if (TKoniec k = UstawTekstObok(argumenty, tekstObok, konfig, glowna))
+        return *k;
     if (!wUtf8)
-        OstrzezOZnakach(konfig, tresc);
+        OstrzezOZnakach(konfig, tresc, glowna.TekstObok);
 
     if (!wysylka)
         return BezWysylki(argumenty, konfig, glowna, dolacz, tresc);

@@ -68,11 +68,16 @@ void TIdMessage::RaiseInitializeIso(TTransfer& transfer, char& headerEncoding,
         OnInitializeISO(transfer, headerEncoding, charSet);
 }
 
-bool TIdMessage::HasOverlongBodyLine() const
+bool TIdMessage::HasOverlongLine(const std::vector<std::string>& lines)
 {
-    return std::any_of(Body.begin(), Body.end(), [](const std::string& line) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.size() + (!line.empty() && line.front() == '.') > MaxLineLength;
     });
+}
+
+bool TIdMessage::HasOverlongBodyLine() const
+{
+    return HasOverlongLine(Body);
 }
 
 bool TIdMessage::BodyIsQuotedPrintable() const
@@ -80,12 +85,35 @@ bool TIdMessage::BodyIsQuotedPrintable() const
     return SameTextAscii(ContentTransferEncoding, "quoted-printable");
 }
 
-bool TIdMessage::HasEightBitBody() const
+namespace {
+
+bool HasEightBitLine(const std::vector<std::string>& lines)
 {
-    if (BodyIsQuotedPrintable() || SameTextAscii(ContentTransferEncoding, "base64"))
-        return false;
-    return std::any_of(Body.begin(), Body.end(), [](const std::string& line) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return std::any_of(line.begin(), line.end(),
                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     });
+}
+
+bool SentAsItStands(const std::string& transfer)
+{
+    return !SameTextAscii(transfer, "quoted-printable") && !SameTextAscii(transfer, "base64");
+}
+
+}  // namespace
+
+bool TIdMessage::HasEightBitText(const TIdText& part)
+{
+    const std::string transfer = part.ContentTransfer();
+    return !transfer.empty() && SentAsItStands(transfer) && HasEightBitLine(part.TextLines);
+}
+
+bool TIdMessage::HasEightBitBody() const
+{
+    if (SentAsItStands(ContentTransferEncoding) && HasEightBitLine(Body))
+        return true;
+    for (int i = 0; i < Parts.Count(); ++i)
+        if (const auto* text = dynamic_cast<const TIdText*>(&Parts[i]); text && HasEightBitText(*text))
+            return true;
+    return false;
 }

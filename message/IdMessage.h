@@ -105,9 +105,15 @@ public:
     static constexpr std::size_t MaxLineLength = 998;
     // Some body line would pass MaxLineLength if written as it stands.
     bool HasOverlongBodyLine() const;
-    // The body holds a byte outside ASCII and goes out as it stands (not
-    // quoted-printable or base64): "8-bit" content in RFC 6152's words.
+    // The same for any lines (a text part's).
+    static bool HasOverlongLine(const std::vector<std::string>& lines);
+    // The body or a text part holds a byte outside ASCII and goes out as it
+    // stands (not quoted-printable or base64): "8-bit" content in RFC
+    // 6152's words.
     bool HasEightBitBody() const;
+    // The same for one text part (one without a transfer encoding goes out
+    // quoted-printable).
+    static bool HasEightBitText(const TIdText& part);
     // ContentTransferEncoding names quoted-printable: the writer encodes
     // the body lines so.
     bool BodyIsQuotedPrintable() const;

@@ -206,122 +206,135 @@ void TIdMessageClient::TransmitTextPart(TIdText& part, TTransfer transfer)
     SendLine("");
 }
 
-void TIdMessageClient::TransmitBody(TIdMessage& message)
+void TIdMessageClient::SendBodyPartHeader(TIdMessage& message)
 {
-    const bool mime = message.Encoding() == meMIME;
-    const TTransfer transfer = DefaultHeaderCharset().Transfer;
-    // File names are labelled like the header's words.
-    THeaderCharset names = DefaultHeaderCharset();
-    message.RaiseInitializeIso(names.Transfer, names.Letter, names.CharSet);
-    WriteSpan span(*this);
-
-    TIdMessageParts& parts = message.Parts;
-    parts.TallyParts();  // the counts the header was just built from
-    auto eachText = [&](auto&& write) {
-        for (int i = 0; i < parts.Count(); ++i)
-            if (auto* text = dynamic_cast<TIdText*>(&parts[i])) write(*text);
-    };
-
     // The body part's own header names what the body really is: the type
     // and charset the message carries for its text, and its transfer
     // encoding ("8bit" for Polish text), not a fixed text/plain in 7bit.
-    auto sendBodyPartHeader = [&] {
-        std::string type = message.ContentType;
-        if (StartsWithIgnoringCase(type, "multipart/")) type.clear();
-        if (!message.CharSet.empty())
-            type = (type.empty() ? "text/plain" : type) + "; charset=\"" + message.CharSet + "\"";
-        SendDataLine("Content-Type: " + (type.empty() ? std::string("text/plain") : type));
-        SendDataLine("Content-Transfer-Encoding: " + (message.ContentTransferEncoding.empty()
-                                                          ? std::string("7bit")
-                                                          : message.ContentTransferEncoding));
-        SendLine("");
-    };
+    std::string type = message.ContentType;
+    if (StartsWithIgnoringCase(type, "multipart/")) type.clear();
+    if (!message.CharSet.empty())
+        type = (type.empty() ? "text/plain" : type) + "; charset=\"" + message.CharSet + "\"";
+    SendDataLine("Content-Type: " + (type.empty() ? std::string("text/plain") : type));
+    SendDataLine("Content-Transfer-Encoding: " + (message.ContentTransferEncoding.empty()
+                                                      ? std::string("7bit")
+                                                      : message.ContentTransferEncoding));
+    SendLine("");
+}
 
-    const std::string mixed = message.Boundary;
-    if (parts.NumAttachments < 1) {
-        if (parts.NumTextParts >= 1 && (parts.NumTextParts > 1 || message.Body.empty() || mime)) {
-            SendLine(Preamble);
-            SendLine("");
-            // A body next to a single text part would otherwise go out
-            // without boundaries under a multipart header; it becomes the
-            // first alternative instead.
-            if (parts.NumTextParts == 1 && !message.Body.empty()) {
-                SendLine("--" + mixed);
-                ReportStatus(hsStatusText, {EncodingText});
-                sendBodyPartHeader();
-                TransmitBodyLines(message);
-                SendLine("");
-            }
-            eachText([&](TIdText& text) {
-                SendLine("--" + mixed);
-                ReportStatus(hsStatusText, {EncodingText});
-                TransmitTextPart(text, transfer);
-            });
-            SendLine("--" + mixed + "--");
-            return;
-        }
+void TIdMessageClient::TransmitTextParts(TIdMessage& message, const std::string& boundary)
+{
+    const TTransfer transfer = DefaultHeaderCharset().Transfer;
+    TIdMessageParts& parts = message.Parts;
+    for (int i = 0; i < parts.Count(); ++i) {
+        auto* text = dynamic_cast<TIdText*>(&parts[i]);
+        if (!text) continue;
+        SendLine("--" + boundary);
         ReportStatus(hsStatusText, {EncodingText});
-        if (transfer == trIso2022Jp) {
-            for (const std::string& line : message.Body) SendDataLine(ToJisText(line));
-        } else {
-            TransmitBodyLines(message);
-        }
-        return;
+        TransmitTextPart(*text, transfer);
     }
+    SendLine("--" + boundary + "--");
+}
 
-    std::string boundary;
+void TIdMessageClient::TransmitAlternatives(TIdMessage& message)
+{
+    SendLine(Preamble);
+    SendLine("");
+    // A body next to a single text part would otherwise go out without
+    // boundaries under a multipart header; it becomes the first
+    // alternative instead.
+    if (message.Parts.NumTextParts == 1 && !message.Body.empty()) {
+        SendLine("--" + message.Boundary);
+        ReportStatus(hsStatusText, {EncodingText});
+        SendBodyPartHeader(message);
+        TransmitBodyLines(message);
+        SendLine("");
+    }
+    TransmitTextParts(message, message.Boundary);
+}
+
+void TIdMessageClient::TransmitSinglePart(TIdMessage& message)
+{
+    ReportStatus(hsStatusText, {EncodingText});
+    if (DefaultHeaderCharset().Transfer == trIso2022Jp) {
+        for (const std::string& line : message.Body) SendDataLine(ToJisText(line));
+    } else {
+        TransmitBodyLines(message);
+    }
+}
+
+void TIdMessageClient::TransmitAttachment(TIdAttachment& attachment, bool mime, const std::string& boundary,
+                                          const std::string& nameCharset)
+{
+    ReportStatus(hsStatusText, {EncodingAttachment});
+    if (mime) {
+        SendLine("");
+        SendLine("--" + boundary);
+        if (attachment.ContentTransfer().empty()) attachment.SetContentTransfer("base64");
+        if (attachment.Disposition().empty()) attachment.SetDisposition("attachment");
+        if (attachment.ContentType().empty() && attachment.ContentTransfer() == "base64")
+            attachment.SetContentType("application/octet-stream");
+        const std::string name = FileNameOfPath(attachment.AttachmentName);
+        SendDataLine("Content-Type: " + attachment.ContentType() + ";");
+        for (const std::string& line : ContentTypeNameLines(name, nameCharset)) SendLine(line);
+        SendDataLine("Content-Transfer-Encoding: " + attachment.ContentTransfer());
+        SendDataLine("Content-Disposition: " + attachment.Disposition() + ";");
+        for (const std::string& line : FileNameLines(name, nameCharset)) SendLine(line);
+        SendDataLines(attachment.ExtraHeaders.Lines());
+        SendLine("");
+    }
+    {
+        TIdTCPStream stream(*this);
+        attachment.EncodeInto(stream);
+    }
+    SendLine("");
+}
+
+void TIdMessageClient::TransmitMixed(TIdMessage& message)
+{
+    const bool mime = message.Encoding() == meMIME;
+    // File names are labelled like the header's words.
+    THeaderCharset names = DefaultHeaderCharset();
+    message.RaiseInitializeIso(names.Transfer, names.Letter, names.CharSet);
+    TIdMessageParts& parts = message.Parts;
+
     if (mime) {
         SendLine(Preamble);
         SendLine("");
-        boundary = message.Boundary;
-        SendLine("--" + boundary);
+        SendLine("--" + message.Boundary);
     } else {
         TransmitBodyLines(message);
         SendLine("");
     }
 
     if (parts.NumTextParts > 1) {
-        const std::string alternative = message.AlternativeBoundary;
+        // The alternative texts nest in a part of their own (RFC 2046
+        // 5.1.4), the attachments beside it.
         SendLine("Content-Type: multipart/alternative; ");
-        SendLine("        boundary=\"" + alternative + "\"");
+        SendLine("        boundary=\"" + message.AlternativeBoundary + "\"");
         SendLine("");
-        eachText([&](TIdText& text) {
-            SendLine("--" + alternative);
-            ReportStatus(hsStatusText, {EncodingText});
-            TransmitTextPart(text, transfer);
-            SendLine("");
-        });
-        SendLine("--" + alternative + "--");
+        TransmitTextParts(message, message.AlternativeBoundary);
     } else if (mime) {
-        sendBodyPartHeader();
+        SendBodyPartHeader(message);
         TransmitBodyLines(message);
     }
 
-    for (int i = 0; i < parts.Count(); ++i) {
-        auto* attachment = dynamic_cast<TIdAttachment*>(&parts[i]);
-        if (!attachment) continue;
-        ReportStatus(hsStatusText, {EncodingAttachment});
-        if (mime) {
-            SendLine("");
-            SendLine("--" + boundary);
-            if (attachment->ContentTransfer().empty()) attachment->SetContentTransfer("base64");
-            if (attachment->Disposition().empty()) attachment->SetDisposition("attachment");
-            if (attachment->ContentType().empty() && attachment->ContentTransfer() == "base64")
-                attachment->SetContentType("application/octet-stream");
-            const std::string name = FileNameOfPath(attachment->AttachmentName);
-            SendDataLine("Content-Type: " + attachment->ContentType() + ";");
-            for (const std::string& line : ContentTypeNameLines(name, names.CharSet)) SendLine(line);
-            SendDataLine("Content-Transfer-Encoding: " + attachment->ContentTransfer());
-            SendDataLine("Content-Disposition: " + attachment->Disposition() + ";");
-            for (const std::string& line : FileNameLines(name, names.CharSet)) SendLine(line);
-            SendDataLines(attachment->ExtraHeaders.Lines());
-            SendLine("");
-        }
-        {
-            TIdTCPStream stream(*this);
-            attachment->EncodeInto(stream);
-        }
-        SendLine("");
-    }
-    if (mime) SendLine("--" + boundary + "--");
+    for (int i = 0; i < parts.Count(); ++i)
+        if (auto* attachment = dynamic_cast<TIdAttachment*>(&parts[i]))
+            TransmitAttachment(*attachment, mime, message.Boundary, names.CharSet);
+    if (mime) SendLine("--" + message.Boundary + "--");
+}
+
+void TIdMessageClient::TransmitBody(TIdMessage& message)
+{
+    WriteSpan span(*this);
+    TIdMessageParts& parts = message.Parts;
+    parts.TallyParts();  // the counts the header was just built from
+    if (parts.NumAttachments > 0)
+        TransmitMixed(message);
+    else if (parts.NumTextParts >= 1 &&
+             (parts.NumTextParts > 1 || message.Body.empty() || message.Encoding() == meMIME))
+        TransmitAlternatives(message);
+    else
+        TransmitSinglePart(message);
 }

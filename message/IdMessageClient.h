@@ -19,6 +19,7 @@
 #include "message/IdCoderHeader.h"
 #include "smtp/IdTCPClient.h"
 
+class TIdAttachment;
 class TIdMessage;
 class TIdText;
 
@@ -46,4 +47,19 @@ protected:
     // SendLine with the dot-stuffing of RFC 5321 4.5.2.
     void SendDataLine(const std::string& line);
     void SendDataLines(const std::vector<std::string>& lines);
+
+private:
+    // The steps of TransmitBody: a body without parts; alternative texts
+    // (the body first among them when there is one and a single text
+    // part); a multipart/mixed of the body or the alternatives, and the
+    // attachments.
+    void TransmitSinglePart(TIdMessage& message);
+    void TransmitAlternatives(TIdMessage& message);
+    void TransmitMixed(TIdMessage& message);
+    // The body as a part: its header, then its lines.
+    void SendBodyPartHeader(TIdMessage& message);
+    // Every text part after its boundary line, then the closing boundary.
+    void TransmitTextParts(TIdMessage& message, const std::string& boundary);
+    void TransmitAttachment(TIdAttachment& attachment, bool mime, const std::string& boundary,
+                            const std::string& nameCharset);
 };

@@ -3,7 +3,7 @@
 _listowiec_cli()
 {
     # Every option that `listowiec-cli --help` lists, in its order.
-    local options="--dir --body --subject --port --security --trust-fingerprint --auth --allow-clear-password --token-command --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --do-not-send --add-do-not-send --help --version"
+    local options="--dir --body --text-body --subject --port --security --trust-fingerprint --auth --allow-clear-password --token-command --dry-run --preview --connections --timeout --keep-going --rate --all --resend-in-doubt --do-not-send --add-do-not-send --help --version"
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # "--dir=x" arrives as the words "--dir", "=" and "x": the equals sign
@@ -21,7 +21,7 @@ _listowiec_cli()
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
-        --body | --do-not-send | --add-do-not-send)
+        --body | --text-body | --do-not-send | --add-do-not-send)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;

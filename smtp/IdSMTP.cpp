@@ -39,13 +39,21 @@ void RefuseLineBreak(const std::string& argument)
 TIdSevenBitFallback::TIdSevenBitFallback(const TIdSMTP& smtp, TIdMessage& message)
     : FMessage(message), FSaved(message.ContentTransferEncoding)
 {
-    if (message.HasEightBitBody() && !smtp.OffersExtension("8BITMIME"))
-        message.ContentTransferEncoding = "quoted-printable";
+    if (!message.HasEightBitBody() || smtp.OffersExtension("8BITMIME"))
+        return;
+    message.ContentTransferEncoding = "quoted-printable";
+    for (int i = 0; i < message.Parts.Count(); ++i)
+        if (auto* text = dynamic_cast<TIdText*>(&message.Parts[i]); text && TIdMessage::HasEightBitText(*text)) {
+            FSavedParts.emplace_back(text, text->ContentTransfer());
+            text->SetContentTransfer("quoted-printable");
+        }
 }
 
 TIdSevenBitFallback::~TIdSevenBitFallback()
 {
     FMessage.ContentTransferEncoding = FSaved;
+    for (auto& [text, transfer] : FSavedParts)
+        text->SetContentTransfer(transfer);
 }
 
 TIdSMTP::TIdSMTP()

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coders/IdException.h"
@@ -31,8 +32,9 @@ class TIdSMTP;
 
 // While it lives, the message goes to this server as it may receive it: an
 // 8-bit body becomes quoted-printable where the server does not offer
-// 8BITMIME (RFC 6152 3). The message's own ContentTransferEncoding comes
-// back when it goes. For every sender that writes a message to the server.
+// 8BITMIME (RFC 6152 3), and so does every 8-bit text part. The message's
+// own transfer encodings come back when it goes. For every sender that
+// writes a message to the server.
 class TIdSevenBitFallback {
 public:
     TIdSevenBitFallback(const TIdSMTP& smtp, TIdMessage& message);
@@ -43,6 +45,7 @@ public:
 private:
     TIdMessage& FMessage;
     std::string FSaved;
+    std::vector<std::pair<TIdText*, std::string>> FSavedParts;
 };
 
 // A command argument (address, host name, alias) that holds a CR or LF:

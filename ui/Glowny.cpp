@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "core/Komunikaty.h"
+#include "core/compose/Wiadomosc.h"
 #include "core/connection/KlientIdSMTP.h"
 #include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/run/Wysylka.h"
@@ -31,6 +32,7 @@
 #include "ui/Edytor.h"
 #include "ui/Geometria.h"
 #include "ui/Informacje.h"
+#include "ui/KartyTresci.h"
 #include "ui/Komunikaty.h"
 #include "ui/Konfiguracja.h"
 #include "ui/OknoDialogowe.h"
@@ -99,7 +101,8 @@ void TGlowna::UtworzKontrolki()
     uklad->addWidget(GNarzedzia);
 
     QWidget* kolejnosc[] = {Temat, Wysoki, Niski, Zalacznik, Tresc, Stan,
-                            Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie};
+                            Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie,
+                            KartyTresci->Karty(), KartyTresci->Tekst()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
     Tresc->setFocus();
@@ -147,7 +150,11 @@ void TGlowna::UtworzTresc()
     auto* ukladTresci = new QVBoxLayout(GTresc);
     ukladTresci->addLayout(wierszTematu);
     ukladTresci->addWidget(LTresc);
-    ukladTresci->addWidget(Tresc, 1);
+    KartyTresci = new TKartyTresci(Tresc, GTresc);
+    ukladTresci->addWidget(KartyTresci, 1);
+    // The run and the preview read the text version from the window's record.
+    connect(KartyTresci->Tekst(), &QPlainTextEdit::textChanged, this,
+            [this] { dane.TekstObok = DoUtf8(TekstEdytora(KartyTresci->Tekst())); });
 }
 
 void TGlowna::UtworzPostep()
@@ -242,6 +249,9 @@ void TGlowna::Polacz(TKonfig& konfig_, TInfo& info_, TDolacz& dolacz_)
     info->OnPomoc = [this] { PokazPomoc(); };
     PokazZalacznik();
     connect(dolacz, &QDialog::finished, this, [this] { PokazZalacznik(); });
+    // The text version's tab is there while the settings send it.
+    KartyTresci->PokazKarty(ZTekstemObok(konfig->Dane()));
+    connect(konfig, &QDialog::finished, this, [this] { KartyTresci->PokazKarty(ZTekstemObok(konfig->Dane())); });
     // The run reads the dialogs' records live, so settings saved while it
     // waits on the network count for its later steps. The archive goes
     // beside the settings; Koniec.wav is the user's own when one lies there,

@@ -31,6 +31,7 @@ class TIdMessage;
 class TIdSMTP;
 class TInfo;
 class TKlientIdSMTP;
+class TKartyTresci;
 class TKonfig;
 class TPodglad;
 class TPomoc;
@@ -88,6 +89,8 @@ public:
     QToolButton* Zalacznik;
     QLabel* LTresc;
     QPlainTextEdit* Tresc;
+    // The body editor's tabs: "HTML" and the text version beside it.
+    TKartyTresci* KartyTresci;
     QGroupBox* GInformacje;
     QListWidget* Stan;
     QProgressBar* Postep;

@@ -250,7 +250,15 @@ void TKonfig::UtworzStroneWiadomosci()
         TypZawartosci->setItemData(i, ZUtf8(TypMime(i)), Qt::ToolTipRole);
     }
     TypZawartosci->setMinimumWidth(Px(TypZawartosci, 173));
-    (new QVBoxLayout(GTypZawartosci))->addWidget(TypZawartosci);
+    TekstObokHtml = new QCheckBox(QStringLiteral("Wers&ja tekstowa obok HTML"), GTypZawartosci);
+    TekstObokHtml->setToolTip(QStringLiteral(
+        "Wiadomość w HTML ma też część tekstową (multipart/alternative): tekst z karty Tekst "
+        "albo odczytany ze strony"));
+    auto* ukladTypu = new QVBoxLayout(GTypZawartosci);
+    ukladTypu->addWidget(TypZawartosci);
+    ukladTypu->addWidget(TekstObokHtml);
+    connect(TypZawartosci, &QComboBox::currentIndexChanged, this,
+            [this](int indeks) { TekstObokHtml->setEnabled(TypMime(indeks) == "text/html"); });
 
     // Signature.
     GSygnaturka = new QGroupBox(QStringLiteral(" Sygnaturka "), StronaWiadomosci);
@@ -352,7 +360,7 @@ void TKonfig::UstawKolejnosc()
 {
     kolejnosc = {OdNazwa,      OdAdres,       Serwer,   Port,      Bezpieczenstwo,
                  Uzytkownik,   Haslo,
-                 Logowanie,    MetodaLogowania, PolecenieTokenu, HasloBezSzyfrowania, NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci,
+                 Logowanie,    MetodaLogowania, PolecenieTokenu, HasloBezSzyfrowania, NazwaPliku,    Przegladaj, Kodowanie,       TypZawartosci, TekstObokHtml,
                  DolaczajSygnature, WczytajZPliku, Sygnatura, TypZNazwy, Dzwiek, Archiwum,
                  Czas,         NaglowkiAntySpam, Polaczenia, LimitCzasu, PoOdrzuceniu,
                  Tempo,        OK,            Anuluj,   Zakladki->tabBar()};
@@ -427,6 +435,7 @@ void TKonfig::FormCreate()
         dane.Kodowanie = KodowanieUtf8;
         dane.TypZNazwy = true;
         dane.NaglowkiAntySpam = false;
+        dane.TekstObokHtml = true;
     }
     DoKontrolek();
     PrzygotujSzyfrowanie(dane.Bezpieczenstwo);
@@ -549,6 +558,8 @@ void TKonfig::DoKontrolek()
     NazwaPliku->setText(ZUtf8(dane.NazwaPliku));
     Kodowanie->setCurrentIndex(IndeksLubPierwszy(dane.Kodowanie, LiczbaKodowan));
     TypZawartosci->setCurrentIndex(IndeksLubPierwszy(dane.TypZawartosci, LiczbaTypowZawartosci));
+    TekstObokHtml->setChecked(dane.TekstObokHtml);
+    TekstObokHtml->setEnabled(TypMime(TypZawartosci->currentIndex()) == "text/html");
     Dzwiek->setChecked(dane.Dzwiek);
     Archiwum->setChecked(dane.Archiwum);
     Czas->setChecked(dane.Czas);
@@ -582,6 +593,7 @@ void TKonfig::ZKontrolek()
     dane.NazwaPliku = DoUtf8(NazwaPliku->text());
     dane.Kodowanie = Kodowanie->currentIndex();
     dane.TypZawartosci = TypZawartosci->currentIndex();
+    dane.TekstObokHtml = TekstObokHtml->isChecked();
     dane.Dzwiek = Dzwiek->isChecked();
     dane.Archiwum = Archiwum->isChecked();
     dane.Czas = Czas->isChecked();

@@ -96,6 +96,7 @@ public:
     QComboBox* Kodowanie;
     QGroupBox* GTypZawartosci;
     QComboBox* TypZawartosci;
+    QCheckBox* TekstObokHtml;
     QGroupBox* GSygnaturka;
     QCheckBox* DolaczajSygnature;
     QToolButton* WczytajZPliku;

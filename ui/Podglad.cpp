@@ -24,7 +24,7 @@ TPodglad::TPodglad(QWidget* rodzic, const TKonfigData& konfig_, const TGlownaDat
     : QDialog(rodzic), konfig(konfig_), glowna(glowna_), dolacz(dolacz_), tresc(tresc_),
       odbiorcy(std::make_unique<TOdbiorcy>(TOdbiorcy::ZPliku(plikOdbiorcow)))
 {
-    listy = std::make_unique<TListyOsobiste>(konfig, glowna.Temat, tresc, *odbiorcy);
+    listy = std::make_unique<TListyOsobiste>(konfig, glowna.Temat, tresc, *odbiorcy, glowna.TekstObok);
     setWindowTitle(QStringLiteral("Podgląd wiadomości"));
 
     Odbiorca = new QLabel(this);
@@ -105,8 +105,16 @@ void TPodglad::Pokaz(std::size_t n)
                           .arg(odbiorca.Linia)
                           .arg(ZUtf8(odbiorca.Wpis).simplified()));
     Temat->setText(ZUtf8(listy->Temat(biezacy)));
-    // The body as it is sent, the signature where the content type puts it.
+    // The body as it is sent, the signature where the content type puts it;
+    // beside an HTML page its plain text first, as the message carries them.
     QString widoczny = ZUtf8(TrescZSygnatura(konfig, listy->Tresc(biezacy), listy->Sygnatura(biezacy)));
+    if (ZTekstemObok(konfig)) {
+        QString tekst = ZUtf8(TekstObokHtml(konfig, listy->Tresc(biezacy), listy->TekstObok(biezacy),
+                                            listy->Sygnatura(biezacy)));
+        if (tekst.endsWith(QStringLiteral("\r\n")))
+            tekst.chop(2);
+        widoczny = QStringLiteral("[text/plain]\n") + tekst + QStringLiteral("\n[text/html]\n") + widoczny;
+    }
     widoczny.remove(QLatin1Char('\r'));
     Tresc->setPlainText(widoczny);
     Zalacznik->setText(dolacz.DolaczajZalacznik && !dolacz.Sciezka.empty()

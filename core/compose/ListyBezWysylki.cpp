@@ -21,7 +21,8 @@ TListyBezWysylki::TListyBezWysylki(const TKonfigData& konfig, const TGlownaData&
     : konfig(konfig), glowna(glowna), dolacz(dolacz), tresc(tresc),
       odbiorcy(TOdbiorcy::ZPliku(plikOdbiorcow)), list(std::make_unique<TIdMessage>())
 {
-    listy = std::make_unique<TListyOsobiste>(this->konfig, this->glowna.Temat, this->tresc, odbiorcy);
+    listy = std::make_unique<TListyOsobiste>(this->konfig, this->glowna.Temat, this->tresc, odbiorcy,
+                                             this->glowna.TekstObok);
     PrzygotujWiadomosc(*list, this->konfig, this->glowna, this->dolacz, this->tresc);
 }
 

@@ -21,22 +21,24 @@ TWstawianie WBody(int typ)
 } // namespace
 
 TListyOsobiste::TListyOsobiste(const TKonfigData& konfig, const std::string& temat,
-                               const std::string& tresc, const TOdbiorcy& odbiorcy)
+                               const std::string& tresc, const TOdbiorcy& odbiorcy, const std::string& tekstObok)
     : konfig(konfig), odbiorcy(odbiorcy), temat(temat), tresc(tresc),
       sygnatura(konfig.DolaczajSygnature ? konfig.Sygnatura : std::string()),
+      tekstObok(ZTekstemObok(konfig) ? tekstObok : std::string()),
       wTresci(WBody(konfig.TypZawartosci)),
-      osobiste(this->temat.MaPola() || this->tresc.MaPola() || sygnatura.MaPola())
+      osobiste(this->temat.MaPola() || this->tresc.MaPola() || sygnatura.MaPola() || this->tekstObok.MaPola())
 {
     this->temat.Powiaz(odbiorcy);
     this->tresc.Powiaz(odbiorcy);
     sygnatura.Powiaz(odbiorcy);
+    this->tekstObok.Powiaz(odbiorcy);
 }
 
 std::vector<TBladPola> TListyOsobiste::Sprawdz() const
 {
     if (!osobiste)
         return {};
-    return SprawdzPola({&temat, &tresc, &sygnatura}, odbiorcy);
+    return SprawdzPola({&temat, &tresc, &sygnatura, &tekstObok}, odbiorcy);
 }
 
 std::string TListyOsobiste::Temat(std::size_t wiersz) const
@@ -56,10 +58,15 @@ std::string TListyOsobiste::Sygnatura(std::size_t wiersz) const
     return sygnatura.Wypelnij(odbiorcy, wiersz, TWstawianie::Tekst);
 }
 
+std::string TListyOsobiste::TekstObok(std::size_t wiersz) const
+{
+    return tekstObok.Wypelnij(odbiorcy, wiersz, TWstawianie::Tekst);
+}
+
 void TListyOsobiste::UstawTekst(TIdMessage& list, std::size_t wiersz) const
 {
     if (osobiste)
-        UstawTekstListu(list, konfig, Temat(wiersz), Tresc(wiersz), Sygnatura(wiersz));
+        UstawTekstListu(list, konfig, Temat(wiersz), Tresc(wiersz), Sygnatura(wiersz), TekstObok(wiersz));
 }
 
 void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
@@ -68,8 +75,10 @@ void TListyOsobiste::Ustaw(TIdMessage& list, std::size_t wiersz) const
     UstawOdbiorcow(list, odbiorcy.Wiersze().at(wiersz).Wpis, konfig.Kodowanie);
 }
 
-bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc)
+bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc,
+            const std::string& tekstObok)
 {
     return TSzablon(temat).MaPola() || TSzablon(tresc).MaPola()
-           || (konfig.DolaczajSygnature && TSzablon(konfig.Sygnatura).MaPola());
+           || (konfig.DolaczajSygnature && TSzablon(konfig.Sygnatura).MaPola())
+           || (ZTekstemObok(konfig) && TSzablon(tekstObok).MaPola());
 }

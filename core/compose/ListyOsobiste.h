@@ -21,16 +21,21 @@
 class TIdMessage;
 
 // Whether a mailing of these texts has fields at all (the signature counts
-// when it is sent): only then is the recipients file needed before a run.
-bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc);
+// when it is sent, the text beside an HTML body when that is sent): only
+// then is the recipients file needed before a run.
+bool MaPola(const TKonfigData& konfig, const std::string& temat, const std::string& tresc,
+            const std::string& tekstObok = {});
 
 class TListyOsobiste {
 public:
     // konfig and odbiorcy are borrowed and must outlive the object.
+    // tekstObok: the plain-text version of an HTML body (see
+    // TGlownaData::TekstObok), used only when konfig sends one.
     TListyOsobiste(const TKonfigData& konfig, const std::string& temat, const std::string& tresc,
-                   const TOdbiorcy& odbiorcy);
+                   const TOdbiorcy& odbiorcy, const std::string& tekstObok = {});
 
-    // True when the subject, the body or the signature sent has a field.
+    // True when the subject, the body, the text beside it or the signature
+    // sent has a field.
     bool Osobiste() const { return osobiste; }
     // Unknown fields and missing values, for the check before a run.
     std::vector<TBladPola> Sprawdz() const;
@@ -46,6 +51,9 @@ public:
     std::string Tresc(std::size_t wiersz) const;
     // The signature sent ("" when none is).
     std::string Sygnatura(std::size_t wiersz) const;
+    // The text version written beside an HTML body, values as they stand
+    // ("" when there is none).
+    std::string TekstObok(std::size_t wiersz) const;
 
 private:
     const TKonfigData& konfig;
@@ -53,6 +61,7 @@ private:
     TSzablon temat;
     TSzablon tresc;
     TSzablon sygnatura;
+    TSzablon tekstObok;
     TWstawianie wTresci;
     bool osobiste;
 };

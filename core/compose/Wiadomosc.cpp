@@ -9,6 +9,7 @@
 #include "core/compose/IdentyfikatorWiadomosci.h"
 #include "core/files/Linie.h"
 #include "core/compose/Sygnatura.h"
+#include "core/compose/TekstZHtml.h"
 #include "core/compose/TypZalacznika.h"
 #include "core/files/ZapisPliku.h"
 #include "message/IdMessage.h"
@@ -78,16 +79,64 @@ std::string TrescZSygnatura(const TKonfigData& konfig, const std::string& tresc,
     return DolaczSygnature(tresc, sygnatura, TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)));
 }
 
+bool ZTekstemObok(const TKonfigData& konfig)
+{
+    return konfig.TekstObokHtml && TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) == "text/html";
+}
+
+std::string TekstObokHtml(const TKonfigData& konfig, const std::string& tresc, const std::string& tekstObok,
+                          const std::string& sygnatura)
+{
+    if (tekstObok.empty())
+        return TekstZHtml(TrescZSygnatura(konfig, tresc, sygnatura));
+    if (!konfig.DolaczajSygnature)
+        return tekstObok;
+    return DolaczSygnature(tekstObok, sygnatura, "text/plain");
+}
+
+namespace {
+
+// The n-th text part of the message, made when it has none yet; the parts
+// stay in the order made, so the plain text comes before the page.
+TIdText& CzescTekstowa(TIdMessage& list, int n)
+{
+    for (int i = 0; i < list.Parts.Count(); ++i)
+        if (auto* tekst = dynamic_cast<TIdText*>(&list.Parts[i]); tekst && n-- == 0)
+            return *tekst;
+    return list.Parts.Add<TIdText>();
+}
+
+void UstawCzesc(TIdText& czesc, const std::string& typ, const std::string& tekst, int kodowanie)
+{
+    czesc.TextLines = PodzielNaLinie(TekstWKodowaniu(tekst, kodowanie), false);
+    czesc.SetContentType(typ + "; charset=" + NazwaKodowania(kodowanie));
+    czesc.SetContentTransfer(TIdMessage::HasOverlongLine(czesc.TextLines) ? "quoted-printable" : "8bit");
+}
+
+} // namespace
+
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
-                     const std::string& tresc, const std::string& sygnatura)
+                     const std::string& tresc, const std::string& sygnatura, const std::string& tekstObok)
 {
     // A hand-edited index outside its list means the list's first entry,
     // never an empty label.
     const int kodowanie = IndeksLubPierwszy(konfig.Kodowanie, LiczbaKodowan);
-    const std::string tekst = TrescZSygnatura(konfig, tresc, sygnatura);
     // Here, and only here, the text meets the character set: the label must
     // tell the truth, so what the set lacks becomes a plain look-alike.
     list.Subject = NaglowekWKodowaniu(temat, kodowanie);
+    if (ZTekstemObok(konfig)) {
+        UstawCzesc(CzescTekstowa(list, 0), "text/plain", TekstObokHtml(konfig, tresc, tekstObok, sygnatura),
+                   kodowanie);
+        UstawCzesc(CzescTekstowa(list, 1), "text/html", TrescZSygnatura(konfig, tresc, sygnatura), kodowanie);
+        list.Body.clear();
+        // RFC 2045 6.4: the multipart itself says what its parts hold at
+        // most.
+        const bool osmiobitowe = CzescTekstowa(list, 0).ContentTransfer() == "8bit"
+                                 || CzescTekstowa(list, 1).ContentTransfer() == "8bit";
+        list.ContentTransferEncoding = osmiobitowe ? "8bit" : "7bit";
+        return;
+    }
+    const std::string tekst = TrescZSygnatura(konfig, tresc, sygnatura);
     list.Body = PodzielNaLinie(TekstWKodowaniu(tekst, kodowanie), false);
     // A paragraph typed without Enter can pass the line limit of SMTP; the
     // body then goes out quoted-printable, which breaks it softly. Shorter
@@ -128,7 +177,7 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
     else
         list.OnInitializeISO = nullptr;
     list.CharSet.clear();   // the charset is part of ContentType below
-    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura);
+    UstawTekstListu(list, konfig, glowna.Temat, tresc, konfig.Sygnatura, glowna.TekstObok);
     list.ContentType = TypMime(IndeksLubPierwszy(konfig.TypZawartosci, LiczbaTypowZawartosci)) + "; charset="
                        + NazwaKodowania(kodowanie);
     list.SetEncoding(meMIME);

@@ -14,7 +14,8 @@
 class TIdMessage;
 
 // Clears the message and fills it: body (signature added, converted for
-// the character set), priority, sender, reply-to, subject, content type with
+// the character set; beside an HTML body its plain-text version,
+// glowna.TekstObok or the page's text, see UstawTekstListu), priority, sender, reply-to, subject, content type with
 // charset, a Message-ID, the attachment part (its type from its name when
 // konfig.TypZNazwy says so, its name in UTF-8 for a UTF-8 message) and the five
 // X-Listowiec-AntySpam lines (unless the settings leave them out). tresc is
@@ -31,8 +32,26 @@ void PrzygotujWiadomosc(TIdMessage& list, const TKonfigData& konfig, const TGlow
 // signature (added when konfig says so) as PrzygotujWiadomosc makes it, in
 // the character set of konfig, with its transfer encoding (quoted-printable
 // when a line is over the limit of SMTP). The texts are UTF-8.
+// With ZTekstemObok(konfig) the body is two text parts instead, the plain
+// one (TekstObokHtml of tresc and tekstObok) before the page, each in the
+// character set of konfig with a transfer encoding of its own by the same
+// rule.
 void UstawTekstListu(TIdMessage& list, const TKonfigData& konfig, const std::string& temat,
-                     const std::string& tresc, const std::string& sygnatura);
+                     const std::string& tresc, const std::string& sygnatura,
+                     const std::string& tekstObok = {});
+
+// An HTML body goes out beside a plain-text version of itself
+// (multipart/alternative, RFC 2046 5.1.4): konfig asks for it and the
+// content type is HTML.
+bool ZTekstemObok(const TKonfigData& konfig);
+
+// The plain-text part beside an HTML body, as sent: the text version the
+// user wrote (tekstObok) with the signature after it as a plain message has
+// it; without one, the text read from the page with its signature (see
+// TekstZHtml.h). UTF-8 in and out; the one place where that part's text is
+// made.
+std::string TekstObokHtml(const TKonfigData& konfig, const std::string& tresc, const std::string& tekstObok,
+                          const std::string& sygnatura);
 
 // The body text as the message carries it, before its character set: the
 // text with the signature where the content type puts it, when konfig adds

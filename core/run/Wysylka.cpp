@@ -84,7 +84,7 @@ bool TWysylka::PrzygotujOsobiste(TStart& start)
     // it here. A mailing without fields reads them after signing in, as
     // the program always did.
     osobiste.reset();
-    if (!MaPola(start.Konfig, start.Glowna.Temat, start.Tresc))
+    if (!MaPola(start.Konfig, start.Glowna.Temat, start.Tresc, start.Glowna.TekstObok))
         return true;
     TBajtyPliku plik = CzytajZwyklyPlik(SciezkaPliku(konfig.NazwaPliku), NajwiekszaListaAdresatow);
     if (plik.Powod) {
@@ -93,7 +93,7 @@ bool TWysylka::PrzygotujOsobiste(TStart& start)
     }
     start.BajtyListy = std::move(plik.Bajty);
     start.Tabela.emplace(TOdbiorcy::ZPliku(*start.BajtyListy));
-    osobiste.emplace(start.Konfig, start.Glowna.Temat, start.Tresc, *start.Tabela);
+    osobiste.emplace(start.Konfig, start.Glowna.Temat, start.Tresc, *start.Tabela, start.Glowna.TekstObok);
     const std::vector<std::string> bledy = OpiszBledyPol(osobiste->Sprawdz());
     if (bledy.empty())
         return true;

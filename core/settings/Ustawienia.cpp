@@ -175,6 +175,7 @@ TKonfigData WczytajKonfiguracje(const std::filesystem::path& katalog)
     d.NazwaPliku = ini.ReadString("Pola", "NazwaPliku", "");
     d.Kodowanie = IndeksLubPierwszy(ini.ReadInteger("Pola", "Kodowanie", 0), LiczbaKodowan);
     d.TypZawartosci = IndeksLubPierwszy(ini.ReadInteger("Pola", "TypZawartosci", 0), LiczbaTypowZawartosci);
+    d.TekstObokHtml = ini.ReadBool("Pola", "TekstObokHtml", false);
     d.Dzwiek = ini.ReadBool("Ustawienia", "Dzwiek", true);
     d.Archiwum = ini.ReadBool("Ustawienia", "Archiwum", true);
     d.Czas = ini.ReadBool("Ustawienia", "Czas", false);
@@ -218,6 +219,7 @@ void ZapiszKonfiguracje(const std::filesystem::path& katalog, const TKonfigData&
         {"Pola", "NazwaPliku", d.NazwaPliku},
         {"Pola", "Kodowanie", std::to_string(Indeks(d.Kodowanie, LiczbaKodowan))},
         {"Pola", "TypZawartosci", std::to_string(Indeks(d.TypZawartosci, LiczbaTypowZawartosci))},
+        {"Pola", "TekstObokHtml", Flaga(d.TekstObokHtml)},
         {"Ustawienia", "Dzwiek", Flaga(d.Dzwiek)},
         {"Ustawienia", "Archiwum", Flaga(d.Archiwum)},
         {"Ustawienia", "Czas", Flaga(d.Czas)},

@@ -68,6 +68,10 @@ struct TKonfigData {
     // name (see TypZalacznika.h). A file without the key sends
     // application/octet-stream as the program always did.
     bool TypZNazwy = false;
+    // [Pola] TekstObokHtml: an HTML body goes out as multipart/alternative
+    // with a plain-text part first (see TekstObokHtml in Wiadomosc.h). A
+    // file without the key sends the page alone, as the program always did.
+    bool TekstObokHtml = false;
 };
 
 // The compose state of the main window. At most one of Wysoki and Niski is
@@ -77,6 +81,10 @@ struct TGlownaData {
     bool Wysoki = false;
     bool Niski = false;
     std::string Temat;
+    // The plain-text version the user wrote of an HTML body (CR LF between
+    // lines, UTF-8); empty: the text is read from the page. Not kept in the
+    // file, as the body is not.
+    std::string TekstObok;
 };
 
 // The attachment choice.

@@ -169,7 +169,7 @@ protected:
     void Zapisz()
     {
         ZapiszKonfiguracje(katalog, konfig);
-        ZapiszGlowna(katalog, TGlownaData{.Wysoki = false, .Niski = false, .Temat = "Z pliku"});
+        ZapiszGlowna(katalog, TGlownaData{.Wysoki = false, .Niski = false, .Temat = "Z pliku", .TekstObok = {}});
     }
 
     TKatalogTymczasowy tymczasowy{"lw-cli"};
@@ -728,7 +728,7 @@ TEST_F(ListowiecCliTest, InUtf8TheDryRunAndThePreviewAreTheMessageSent)
     konfig.DolaczajSygnature = true;
     konfig.Sygnatura = "-- \r\nŁucja 🙂";
     ZapiszKonfiguracje(katalog, konfig);
-    ZapiszGlowna(katalog, TGlownaData{.Wysoki = false, .Niski = false, .Temat = "Zebranie → ✓ 🙂"});
+    ZapiszGlowna(katalog, TGlownaData{.Wysoki = false, .Niski = false, .Temat = "Zebranie → ✓ 🙂", .TekstObok = {}});
     std::ofstream(katalog / "lista.txt", std::ios::binary | std::ios::trunc) << "Łucja Żak <lucja@example.com>\r\n";
     std::ofstream(katalog / "tresc.txt", std::ios::binary) << "Dzień dobry → ✓ 🙂\r\n";
     const fs::path proba = katalog / "proba";
@@ -760,6 +760,47 @@ TEST_F(ListowiecCliTest, InUtf8TheDryRunAndThePreviewAreTheMessageSent)
     EXPECT_EQ(v.ToNamesUtf8, std::vector<std::string>{"Łucja Żak"});
     ASSERT_EQ(v.Leaves.size(), 1u);
     EXPECT_EQ(v.Leaves[0].TextUtf8, "Dzień dobry → ✓ 🙂\r\n\r\n-- \r\nŁucja 🙂\r\n");
+}
+
+TEST_F(ListowiecCliTest, TextBodyGoesBesideThePageAsPreviewed)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    konfig.Kodowanie = KodowanieIso;
+    konfig.TypZawartosci = 3;
+    ZapiszKonfiguracje(katalog, konfig);
+    std::ofstream(katalog / "lista.txt", std::ios::binary | std::ios::trunc) << "ola@example.com\r\n";
+    std::ofstream(katalog / "tresc.html", std::ios::binary) << "<p>Dzień <b>dobry</b></p>\r\n";
+    std::ofstream(katalog / "tekst.txt", std::ios::binary) << "Dzień dobry – tekst\r\n";
+    const std::vector<std::string> wspolne = {"--dir", katalog.string(), "--port", std::to_string(serwer.Port()),
+                                              "--body", (katalog / "tresc.html").string(),
+                                              "--text-body", (katalog / "tekst.txt").string()};
+    std::vector<std::string> podglad = wspolne;
+    podglad.insert(podglad.end(), {"--preview", "1"});
+
+    TWynik w = Uruchom(podglad);
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    const std::string pokazana = w.wyjscie;
+    w = Uruchom(wspolne);
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    const auto wiadomosci = serwer.Messages(1);
+    ASSERT_EQ(wiadomosci.size(), 1u);
+    EXPECT_EQ(WithBoundaryStandIn(BezDaty(wiadomosci[0].data)), WithBoundaryStandIn(BezDaty(pokazana)));
+    const MimeView v = ParseMime(wiadomosci[0].data);
+    EXPECT_EQ(v.Defects, std::vector<std::string>{});
+    ASSERT_EQ(v.Leaves.size(), 2u);
+    EXPECT_EQ(v.Leaves[0].Type, "text/plain");
+    EXPECT_EQ(v.Leaves[0].TextUtf8, "Dzień dobry - tekst\r\n");
+    EXPECT_EQ(v.Leaves[1].TextUtf8, "<p>Dzień <b>dobry</b></p>\r\n");
+
+    // Beside a body that is no page the text version has no place.
+    konfig.TypZawartosci = 0;
+    ZapiszKonfiguracje(katalog, konfig);
+    w = Uruchom(podglad);
+    EXPECT_EQ(w.kod, 2);
+    EXPECT_NE(w.bledy.find("--text-body"), std::string::npos) << w.bledy;
 }
 
 TEST_F(ListowiecCliTest, KilledMidwayThenResumedEveryoneGetsOneMessage)
@@ -1085,7 +1126,7 @@ TEST_F(ListowiecCliTest, NoMessageGoesOutWithoutItsRow)
         if (!tmpfs.Zamontowany())
             GTEST_SKIP() << "this process may not mount a tmpfs";
         ZapiszKonfiguracje(ustawienia, konfig);
-        ZapiszGlowna(ustawienia, TGlownaData{.Wysoki = false, .Niski = false, .Temat = p.opis});
+        ZapiszGlowna(ustawienia, TGlownaData{.Wysoki = false, .Niski = false, .Temat = p.opis, .TekstObok = {}});
         if (p.stan == TStan::TylkoDoOdczytu)
             ASSERT_TRUE(tmpfs.TylkoDoOdczytu());
         else

@@ -42,6 +42,7 @@ TEST_F(UstawieniaTest, DefaultsWithoutAFile)
     EXPECT_FALSE(k.Czas);
     EXPECT_FALSE(k.DolaczajSygnature);
     EXPECT_FALSE(k.TypZNazwy);
+    EXPECT_FALSE(k.TekstObokHtml);
     TGlownaData g = WczytajGlowna(katalog);
     EXPECT_FALSE(g.Wysoki || g.Niski);
     EXPECT_EQ(g.Temat, "");
@@ -142,8 +143,9 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     k.DolaczajSygnature = true;
     k.Sygnatura = "--\r\nJan";
     k.TypZNazwy = true;
+    k.TekstObokHtml = true;
     ZapiszKonfiguracje(katalog, k);
-    TGlownaData g{true, false, "Temat = święta 🎄"};
+    TGlownaData g{true, false, "Temat = święta 🎄", {}};
     ZapiszGlowna(katalog, g);
     TDolaczData d{"/tmp/a b.txt", true};
     ZapiszZalacznik(katalog, d);
@@ -157,9 +159,9 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     EXPECT_EQ(r.NazwaPliku, k.NazwaPliku);
     EXPECT_EQ(r.Sygnatura, k.Sygnatura);
     EXPECT_EQ(std::tie(r.Logowanie, r.Kodowanie, r.TypZawartosci, r.Dzwiek, r.Archiwum, r.Czas,
-                       r.DolaczajSygnature, r.TypZNazwy),
+                       r.DolaczajSygnature, r.TypZNazwy, r.TekstObokHtml),
               std::tie(k.Logowanie, k.Kodowanie, k.TypZawartosci, k.Dzwiek, k.Archiwum, k.Czas,
-                       k.DolaczajSygnature, k.TypZNazwy));
+                       k.DolaczajSygnature, k.TypZNazwy, k.TekstObokHtml));
     TGlownaData rg = WczytajGlowna(katalog);
     EXPECT_EQ(std::tie(rg.Wysoki, rg.Niski, rg.Temat), std::tie(g.Wysoki, g.Niski, g.Temat));
     TDolaczData rd = WczytajZalacznik(katalog);
@@ -170,7 +172,7 @@ TEST_F(UstawieniaTest, WrittenFileReadsBackExactly)
     EXPECT_EQ(plik.rfind("[Pola]\r\nOdNazwa=", 0), 0u) << plik;
     std::size_t p = 0;
     for (const char* kawalek : {"OdAdres=", "Serwer=", "Uzytkownik=", "Haslo=", "Logowanie=1",
-                                "NazwaPliku=", "Kodowanie=2", "TypZawartosci=5", "[Ustawienia]",
+                                "NazwaPliku=", "Kodowanie=2", "TypZawartosci=5", "TekstObokHtml=1", "[Ustawienia]",
                                 "Dzwiek=0", "Archiwum=0", "Czas=1", "[Sygnatura]",
                                 "DolaczajSygnature=1", "Tresc=", "[Zalacznik]", "TypZNazwy=1",
                                 "Sciezka=", "Dolaczaj=1", "[Glowna]", "Wysoki=1", "Niski=0", "Temat="}) {

@@ -1,8 +1,9 @@
 // The messages a run sends, checked by independent readers: every character
 // set x content type x {no attachment, attachment} x {signature, none} x
-// {short lines, a paragraph typed without Enter}, assembled as the run does
-// and written by the real writer, then read back by Python's email package;
-// and a typical message judged by SpamAssassin's rules where it is installed.
+// {short lines, a paragraph typed without Enter}, and HTML beside its text
+// (read from the page or written), assembled as the run does and written by
+// the real writer, then read back by Python's email package; and typical
+// messages judged by SpamAssassin's rules where it is installed.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "TekstTestowy.h"
+#include "core/compose/TekstZHtml.h"
 #include "core/compose/Wiadomosc.h"
 #include "message/IdMessage.h"
 #include "message/IdMessageClient.h"
@@ -41,6 +43,8 @@ const std::string Nazwa = "Łucja Śmigła 🙂";
 const std::string Sygnatura = "Łucja\r\nDział Handlowy";
 const std::string Odbiorca = "Łucja Żak";
 const std::string NazwaZalacznika = "cennik.txt";
+// The text version a user wrote beside the page.
+const std::string Wersja = "Dzień dobry – wersja tekstowa ✓\r\n.kropka\r\n";
 
 // The typed text as each character set carries it, in UTF-8.
 std::string Niesione(const std::string& utf8, int kodowanie)
@@ -96,10 +100,12 @@ protected:
     void TearDown() override { UstawZrodloAdresuLokalnego({}); }
 
     // The message as a run would send it to "ola@example.com".
-    std::string Zbuduj(const TKonfigData& konfig, bool zZalacznikiem, const std::string& tresc)
+    std::string Zbuduj(const TKonfigData& konfig, bool zZalacznikiem, const std::string& tresc,
+                       const std::string& wersja = {})
     {
         TGlownaData glowna;
         glowna.Temat = Temat;
+        glowna.TekstObok = wersja;
         TDolaczData dolacz;
         dolacz.DolaczajZalacznik = zZalacznikiem;
         dolacz.Sciezka = zalacznik.string();
@@ -112,9 +118,10 @@ protected:
         return UndoDotStuffing(przewod.Sent);
     }
 
-    TKonfigData Konfiguracja(int kodowanie, int typ, bool zSygnatura)
+    TKonfigData Konfiguracja(int kodowanie, int typ, bool zSygnatura, bool obok = false)
     {
         TKonfigData konfig;
+        konfig.TekstObokHtml = obok;
         konfig.OdNazwa = Nazwa;
         konfig.OdAdres = "biuro@example.com";
         konfig.Serwer = "smtp.example.com";
@@ -135,20 +142,25 @@ protected:
 
 TEST_F(WiadomoscMimeTest, EveryCombinationReadsBackWhole)
 {
+    // obok: 0 the page alone, 1 beside the text read from it, 2 beside
+    // the text written.
     struct Przypadek {
         int kodowanie, typ;
         bool zalacznik, sygnatura, akapit;
+        int obok;
         std::string wiadomosc;
     };
     std::vector<Przypadek> przypadki;
     for (int kodowanie = 0; kodowanie < LiczbaKodowan; ++kodowanie)
         for (int typ = 0; typ < LiczbaTypowZawartosci; ++typ)
-            for (bool zalacznik : {false, true})
-                for (bool sygnatura : {false, true})
-                    for (bool akapit : {false, true})
-                        przypadki.push_back({kodowanie, typ, zalacznik, sygnatura, akapit,
-                                             Zbuduj(Konfiguracja(kodowanie, typ, sygnatura), zalacznik,
-                                                    akapit ? Tresc + Akapit + "\r\n" : Tresc)});
+            for (int obok = 0; obok < (Html(typ) ? 3 : 1); ++obok)
+                for (bool zalacznik : {false, true})
+                    for (bool sygnatura : {false, true})
+                        for (bool akapit : {false, true})
+                            przypadki.push_back(
+                                {kodowanie, typ, zalacznik, sygnatura, akapit, obok,
+                                 Zbuduj(Konfiguracja(kodowanie, typ, sygnatura, obok > 0), zalacznik,
+                                        akapit ? Tresc + Akapit + "\r\n" : Tresc, obok == 2 ? Wersja : "")});
     std::vector<std::string> wiadomosci;
     for (const Przypadek& p : przypadki) wiadomosci.push_back(p.wiadomosc);
     const std::vector<MimeView> widoki = ParseMimeAll(wiadomosci);
@@ -158,7 +170,7 @@ TEST_F(WiadomoscMimeTest, EveryCombinationReadsBackWhole)
         const MimeView& v = widoki[i];
         SCOPED_TRACE(NazwaKodowania(p.kodowanie) + " " + NazwaTypuZawartosci(p.typ) +
                      (p.zalacznik ? " +attachment" : "") + (p.sygnatura ? " +signature" : "") +
-                     (p.akapit ? " +paragraph" : ""));
+                     (p.akapit ? " +paragraph" : "") + (p.obok ? " beside text " + std::to_string(p.obok) : ""));
         ASSERT_EQ(v.Error, "");
         EXPECT_EQ(v.Defects, std::vector<std::string>{});
         for (const char* naglowek : {"Date", "Message-ID", "MIME-Version", "Content-Type"})
@@ -175,17 +187,29 @@ TEST_F(WiadomoscMimeTest, EveryCombinationReadsBackWhole)
         EXPECT_EQ(v.FromNamesUtf8, std::vector<std::string>{Niesione(Nazwa, naglowki)});
         EXPECT_EQ(v.ToNamesUtf8, std::vector<std::string>{Odbiorca});
 
-        ASSERT_EQ(v.Leaves.size(), p.zalacznik ? 2u : 1u);
-        const MimeLeaf& tekst = v.Leaves[0];
+        const std::size_t obok = p.obok ? 1 : 0;
+        ASSERT_EQ(v.Leaves.size(), obok + (p.zalacznik ? 2u : 1u));
+        const MimeLeaf& tekst = v.Leaves[obok];
         EXPECT_EQ(tekst.Type, TypMime(p.typ));
         EXPECT_EQ(tekst.Charset, NazwaKodowania(p.kodowanie));
         std::string wpisane = p.akapit ? Tresc + Akapit + "\r\n" : Tresc;
         if (p.sygnatura) wpisane = ZSygnatura(wpisane, p.typ);
         if (!wpisane.ends_with("\r\n")) wpisane += "\r\n";
         EXPECT_EQ(tekst.TextUtf8, Niesione(wpisane, p.kodowanie));
+        if (obok) {
+            // The plain text first: read from the page as sent, or the
+            // version written, the signature after it as in a plain message.
+            const std::string oczekiwany =
+                p.obok == 1 ? TekstZHtml(wpisane) : p.sygnatura ? Wersja + "\r\n" + Sygnatura + "\r\n" : Wersja;
+            EXPECT_EQ(v.Leaves[0].Type, "text/plain");
+            EXPECT_EQ(v.Leaves[0].Charset, NazwaKodowania(p.kodowanie));
+            EXPECT_EQ(v.Leaves[0].TextUtf8, Niesione(oczekiwany, p.kodowanie));
+            EXPECT_NE(p.wiadomosc.find(p.zalacznik ? "Content-Type: multipart/mixed;" : "Content-Type: multipart/alternative;"),
+                      std::string::npos);
+        }
         if (p.zalacznik) {
-            EXPECT_EQ(v.Leaves[1].FileNameUtf8, Niesione(NazwaZalacznika, naglowki));
-            EXPECT_EQ(v.Leaves[1].Payload, "Cennik\r\nKsiazka 25,00\r\n");
+            EXPECT_EQ(v.Leaves[obok + 1].FileNameUtf8, Niesione(NazwaZalacznika, naglowki));
+            EXPECT_EQ(v.Leaves[obok + 1].Payload, "Cennik\r\nKsiazka 25,00\r\n");
         }
     }
 }
@@ -232,15 +256,23 @@ TEST_F(WiadomoscMimeTest, SpamAssassinFindsNoStructuralFault)
     if (!fs::exists("/usr/bin/spamassassin")) GTEST_SKIP() << "spamassassin is not installed";
     // A typical message: Polish subject and sender, signature, attachment;
     // in ISO-8859-2 as the run sends one with an attachment, in UTF-8, in
-    // US-ASCII, and a page in HTML with its signature. One mailbox file, one
-    // start of SpamAssassin.
+    // US-ASCII, and a page in HTML with its signature: alone, beside the
+    // text read from it (with and without an attachment) and beside a text
+    // written. One mailbox file, one start of SpamAssassin.
     std::string mbox;
-    const std::pair<int, int> przypadki[] = {{KodowanieIso, 0}, {KodowanieUtf8, 0}, {KodowanieAscii, 0}, {KodowanieUtf8, 3}};
-    for (const auto& [kodowanie, typ] : przypadki) {
+    struct Przypadek { int kodowanie, typ, obok; };
+    const Przypadek przypadki[] = {{KodowanieIso, 0, 0}, {KodowanieUtf8, 0, 0}, {KodowanieAscii, 0, 0},
+                                   {KodowanieUtf8, 3, 0}, {KodowanieUtf8, 3, 1}, {KodowanieAscii, 3, 1},
+                                   {KodowanieIso, 3, 2}};
+    for (const auto& [kodowanie, typ, obok] : przypadki) {
         const std::string tresc = Html(typ) ? "<html><head><title>Zebranie</title></head><body>\r\n<p>Dzień dobry,"
-                                              "</p>\r\n<p>zapraszamy na zebranie.</p>\r\n</body></html>\r\n"
+                                              "</p>\r\n<p>zapraszamy na <a href=\"https://example.com/zebranie\">"
+                                              "zebranie</a>:</p>\r\n<ul><li>o 10:00,</li><li>w sali 5.</li></ul>"
+                                              "\r\n</body></html>\r\n"
                                             : Tresc;
-        std::string wiadomosc = Zbuduj(Konfiguracja(kodowanie, typ, true), kodowanie != KodowanieAscii, tresc);
+        const std::string wersja = obok == 2 ? "Dzień dobry,\r\n\r\nzapraszamy na zebranie:\r\n- o 10:00,\r\n- w sali 5.\r\n" : "";
+        std::string wiadomosc = Zbuduj(Konfiguracja(kodowanie, typ, true, obok > 0), kodowanie != KodowanieAscii,
+                                       tresc, wersja);
         // A server puts a Received line on top; without one SpamAssassin
         // scores the missing trace, which is no fault of the program.
         const std::size_t data = wiadomosc.find("\r\nDate: ") + 8;
@@ -260,14 +292,23 @@ TEST_F(WiadomoscMimeTest, SpamAssassinFindsNoStructuralFault)
                                        plik.string() + " 2>/dev/null");
     const auto reguly = Reguly(raport);
     ASSERT_EQ(reguly.size(), std::size(przypadki)) << raport;
+    // A page without a plain-text alternative is what the user chose to
+    // send, not a fault of its structure; beside its text it is not alone.
+    // (The reports need not come in the mailbox's order.)
+    std::size_t samHtml = 0;
     for (const auto& lista : reguly)
-        for (const std::string& regula : lista)
+        for (const std::string& regula : lista) {
+            if (regula == "MIME_HTML_ONLY") {
+                ++samHtml;
+                continue;
+            }
             for (const char* zla : {"MISSING_MID", "MIME_", "CTE_", "PP_MIME_FAKE_ASCII_TEXT", "CONTENT_AFTER_HTML",
-                                    "MISSING_MIME", "MISSING_DATE", "INVALID_MSGID"})
-                // A page without a plain-text alternative is what the user
-                // chose to send, not a fault of its structure.
-                EXPECT_TRUE(regula.find(zla) == std::string::npos || regula == "MIME_HTML_ONLY")
-                    << regula << "\n" << raport;
+                                    "MISSING_MIME", "MISSING_DATE", "INVALID_MSGID", "MPART_", "MULTIPART_"})
+                EXPECT_EQ(regula.find(zla), std::string::npos) << regula << "\n" << raport;
+        }
+    EXPECT_EQ(samHtml, static_cast<std::size_t>(std::count_if(std::begin(przypadki), std::end(przypadki), [](const Przypadek& p) {
+                  return Html(p.typ) && !p.obok;
+              }))) << raport;
 }
 
 } // namespace

@@ -596,8 +596,7 @@ TEST_F(MessageWriter, TextParts)
     Attach("a.txt", "abc");
     view = Parsed(Write());
     ASSERT_EQ(view.Leaves.size(), 3u);
-    // (A nested alternative ends with one more empty line of its own.)
-    EXPECT_EQ(view.Leaves[1].Payload, "druga\r\n\r\n");
+    EXPECT_EQ(view.Leaves[1].Payload, "druga\r\n");
     EXPECT_EQ(view.Leaves[2].Payload, "abc");
 }
 

@@ -62,9 +62,10 @@ private slots:
                                 dialog.Haslo, dialog.NazwaPliku})
             QVERIFY(pole->text().isEmpty());
         // A first start proposes UTF-8, which keeps every character typed,
-        // and attachment types from file names.
+        // attachment types from file names and a text part beside HTML.
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("UTF-8"));
         QVERIFY(dialog.TypZNazwy->isChecked());
+        QVERIFY(dialog.TekstObokHtml->isChecked());
         QCOMPARE(dialog.TypZawartosci->currentText(), QStringLiteral("Zwykły tekst"));
         QCOMPARE(dialog.Kodowanie->count(), 4);
         // The headers that show every recipient the sender's login and
@@ -112,6 +113,7 @@ private slots:
         QCOMPARE(dialog.Kodowanie->currentText(), QStringLiteral("ISO-8859-2"));
         QVERIFY(!dialog.TypZNazwy->isChecked());
         QVERIFY(dialog.NaglowkiAntySpam->isChecked());
+        QVERIFY(!dialog.TekstObokHtml->isChecked());
         // Such a file signs in with LOGIN and may send the password in
         // clear; saved by the dialog it keeps LOGIN, and the box's state.
         QCOMPARE(dialog.MetodaLogowania->currentText(), QStringLiteral("LOGIN"));

@@ -11,7 +11,10 @@
 
 #include "Program.h"
 #include "Rejestrator.h"
+#include "ui/KartyTresci.h"
 #include "ui/Podglad.h"
+
+#include <QTabBar>
 
 class PodgladTest : public QObject {
     Q_OBJECT
@@ -72,6 +75,45 @@ private slots:
         QCOMPARE(podglad->Temat->text(), QStringLiteral("Dla Jan"));
         podglad->Zamknij->click();
         QVERIFY(!podglad->isVisible());
+    }
+
+    void wersjaTekstowaObokHtml()
+    {
+        // The text version typed in the window's "Tekst" tab, shown before
+        // the page as the message carries them; the tabs are there only
+        // while the settings send the text beside an HTML body.
+        QTemporaryDir katalog;
+        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.csv"));
+        Zapisz(plikAdresow, QStringLiteral("Imię;E-mail\r\nŁucja;lucja@example.com\r\n").toUtf8());
+        TKonfigData ustawienia;
+        ustawienia.OdAdres = "jan@example.org";
+        ustawienia.NazwaPliku = plikAdresow.toStdString();
+        ustawienia.TypZawartosci = 3;
+        ZapiszKonfiguracje(Sciezka(katalog), ustawienia);
+
+        TRejestrator pudelka;
+        TProgram program(Sciezka(katalog));
+        program.glowna.show();
+        QVERIFY(!program.glowna.KartyTresci->Karty()->isVisible());
+        ustawienia.TekstObokHtml = true;
+        ZapiszKonfiguracje(Sciezka(katalog), ustawienia);
+        program.konfig->FormCreate();
+        program.konfig->OKClick();
+        QVERIFY(program.glowna.KartyTresci->Karty()->isVisible());
+
+        program.glowna.Tresc->setPlainText(QStringLiteral("<p>Dzień <b>dobry</b> {{imię}}</p>"));
+        program.glowna.Podglad->click();
+        QCOMPARE(program.glowna.OknoPodgladu()->Tresc->toPlainText(),
+                 QStringLiteral("[text/plain]\nDzień dobry Łucja\n[text/html]\n<p>Dzień <b>dobry</b> Łucja</p>"));
+        program.glowna.OknoPodgladu()->Zamknij->click();
+
+        program.glowna.KartyTresci->Karty()->setCurrentIndex(1);
+        QVERIFY(program.glowna.KartyTresci->Tekst()->isVisible());
+        program.glowna.KartyTresci->Tekst()->setPlainText(QStringLiteral("Cześć {{imię}}"));
+        program.glowna.Podglad->click();
+        QCOMPARE(program.glowna.OknoPodgladu()->Tresc->toPlainText(),
+                 QStringLiteral("[text/plain]\nCześć Łucja\n[text/html]\n<p>Dzień <b>dobry</b> Łucja</p>"));
+        QVERIFY(pudelka.wpisy.isEmpty());
     }
 
     void bezPlikuAdresatow()
