@@ -1,10 +1,10 @@
 #include "core/files/KodowanieZnakow.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 
-#include "core/settings/Ustawienia.h"
 
 namespace {
 
@@ -162,4 +162,11 @@ std::vector<std::string> ZnakiPozaKodowaniem(const std::string& tekstUtf8, int k
             wynik.push_back(znak);
     }
     return wynik;
+}
+
+std::string NazwaKodowania(int indeks)
+{
+    static constexpr std::array<const char*, LiczbaKodowan> Nazwy = {"ISO-8859-2", "Windows-1250", "US-ASCII",
+                                                                     "UTF-8"};
+    return indeks >= 0 && indeks < LiczbaKodowan ? Nazwy[static_cast<std::size_t>(indeks)] : "";
 }

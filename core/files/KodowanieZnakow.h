@@ -7,6 +7,17 @@
 #include <string>
 #include <vector>
 
+// The character sets a message may be sent in, by the index the settings
+// hold.
+inline constexpr int LiczbaKodowan = 4;
+inline constexpr int KodowanieIso = 0;
+inline constexpr int KodowanieWindows1250 = 1;
+inline constexpr int KodowanieAscii = 2;
+inline constexpr int KodowanieUtf8 = 3;
+// "ISO-8859-2", "Windows-1250", "US-ASCII", "UTF-8"; "" for -1 or anything
+// outside.
+std::string NazwaKodowania(int indeks);
+
 // Windows-1250 text to ISO-8859-2: every character both code pages share
 // gets its ISO-8859-2 byte, every other one a plain ASCII look-alike (so the
 // result may be longer than the input).

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::array<const char*, LiczbaKodowan> Kodowania = {"ISO-8859-2", "Windows-1250", "US-ASCII",
-                                                                       "UTF-8"};
 constexpr std::array<const char*, LiczbaTypowZawartosci> TypyZawartosci = {
     "Plain Text", "Rich Enhanced Text", "Tab Separated Values", "HTML", "SGML", "XML"};
 constexpr std::array<const char*, LiczbaTypowZawartosci> TypyMime = {
@@ -56,11 +54,6 @@ int WartoscCyfry(char c)
 }
 
 } // namespace
-
-std::string NazwaKodowania(int indeks)
-{
-    return Indeks(indeks, LiczbaKodowan) < 0 ? "" : Kodowania[static_cast<std::size_t>(indeks)];
-}
 
 std::string NazwaTypuZawartosci(int indeks)
 {

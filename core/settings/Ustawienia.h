@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files/KodowanieZnakow.h"
+
 #include "core/settings/UstawieniaPolaczenia.h"
 
 // The settings record, edited by the settings dialog.
@@ -100,16 +102,9 @@ inline constexpr std::size_t NajwiekszyZalacznik = 102400;
 // Servers cap the connections of one client; a few are plenty.
 inline constexpr int MaksPolaczen = 10;
 
-// The lists whose index the settings hold.
-inline constexpr int LiczbaKodowan = 4;
+// The lists whose index the settings hold: the character sets (see
+// NazwaKodowania in core/files/KodowanieZnakow.h) and the content types.
 inline constexpr int LiczbaTypowZawartosci = 6;
-inline constexpr int KodowanieIso = 0;
-inline constexpr int KodowanieWindows1250 = 1;
-inline constexpr int KodowanieAscii = 2;
-inline constexpr int KodowanieUtf8 = 3;
-// "ISO-8859-2", "Windows-1250", "US-ASCII", "UTF-8"; "" for -1 or anything
-// outside.
-std::string NazwaKodowania(int indeks);
 // "Plain Text", "Rich Enhanced Text", "Tab Separated Values", "HTML",
 // "SGML", "XML"; "" outside the list.
 std::string NazwaTypuZawartosci(int indeks);
