@@ -6,7 +6,6 @@
 #include "core/recipients/Odbiorcy.h"
 #include "core/recipients/SprawdzeniePrzedWysylka.h"
 #include "core/recipients/SprawdzenieOdbiorcow.h"
-#include "core/run/WidokWysylki.h"
 #include "ui/Komunikaty.h"
 #include "ui/Tekst.h"
 
@@ -64,20 +63,6 @@ QStringList ZnakiDoZastapienia(const TKonfigData& ustawienia, const QString& tem
     }
     return lista;
 }
-// What a mailing needs and the settings lack, said the way the program
-// says that the recipients file is missing; empty when nothing is.
-QString BrakujaceUstawienia(const TKonfigData& ustawienia)
-{
-    QStringList brak;
-    if (ustawienia.OdAdres.empty())
-        brak << QStringLiteral("adresu nadawcy");
-    if (ustawienia.Serwer.empty())
-        brak << QStringLiteral("serwera poczty");
-    if (brak.isEmpty())
-        return {};
-    return QStringLiteral("Nie podałeś %1 !\nMożesz to zmienić korzystając z dialogu Konfiguracja.")
-        .arg(brak.join(QStringLiteral(" ani ")));
-}
 } // namespace
 
 TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia, const TDolaczData& dolacz,
@@ -86,10 +71,6 @@ TZgodaNaWysylke ZapytajPrzedWysylka(QWidget* okno, const TKonfigData& ustawienia
     const TSprawdzeniePrzedWysylka sprawdzenie = SprawdzPrzedWysylka(ustawienia, dolacz);
     if (sprawdzenie.Blad)
         return {};
-    if (const QString brak = BrakujaceUstawienia(ustawienia); !brak.isEmpty()) {
-        PokazKomunikat(okno, TRodzajKomunikatu::Blad, ZUtf8(KomunikatBledu), brak);
-        return {false, false};
-    }
     QStringList uwagi;
     const bool powtorzenia = sprawdzenie.Lista && UwagiOOdbiorcach(*sprawdzenie.Lista, uwagi);
     const QStringList znaki = ZnakiDoZastapienia(ustawienia, temat, tresc);

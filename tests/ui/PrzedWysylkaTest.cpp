@@ -96,37 +96,6 @@ private slots:
         QCOMPARE(program.glowna.Stan->count(), 0);
     }
 
-    // Settings without the sender's address or the server: the box names
-    // what is missing and where to give it, and nothing starts.
-    void brakNadawcyLubSerwera()
-    {
-        const struct {
-            const char* OdAdres;
-            const char* Serwer;
-            const char* brak;
-        } przypadki[] = {{"", "127.0.0.1:1", "adresu nadawcy"},
-                         {"nadawca@example.com", "", "serwera poczty"},
-                         {"", "", "adresu nadawcy ani serwera poczty"}};
-        for (const auto& p : przypadki) {
-            QTemporaryDir katalog;
-            Ustawienia(katalog, "a@example.com\r\n", 1);
-            TKonfigData dane = WczytajKonfiguracje(Sciezka(katalog));
-            dane.OdAdres = p.OdAdres;
-            dane.Serwer = p.Serwer;
-            ZapiszKonfiguracje(Sciezka(katalog), dane);
-            TRejestrator pudelka;
-            TProgram program(Sciezka(katalog));
-            program.glowna.Wyslij->click();
-            QVERIFY(pudelka.pytania.isEmpty());
-            QCOMPARE(pudelka.wpisy.size(), 1);
-            QCOMPARE(pudelka.wpisy[0].tytul, QStringLiteral("Błąd"));
-            QCOMPARE(pudelka.wpisy[0].tekst,
-                     QStringLiteral("Nie podałeś %1 !\nMożesz to zmienić korzystając z dialogu Konfiguracja.")
-                         .arg(QString::fromUtf8(p.brak)));
-            QCOMPARE(program.glowna.Stan->count(), 0);
-            QVERIFY(program.glowna.Wyslij->isEnabled());
-        }
-    }
 };
 
 QTEST_MAIN(PrzedWysylkaTest)
