@@ -125,6 +125,9 @@ TEST_F(NieWysylacE2ETest, ListedRecipientsGetTheirRowAndNoRcptOverOneOrSeveralCo
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         fs::remove(katalog / NazwaPlikuNieWysylac);
+        // Two runs within one second share their results file's name.
+        if (!wyniki.empty())
+            fs::remove(wyniki);
         if (p.lista)
             Plik(NazwaPlikuNieWysylac, p.lista);
         konfig.Polaczenia = p.polaczen;
