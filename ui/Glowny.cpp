@@ -164,6 +164,10 @@ void TGlowna::UtworzPostep()
     GInformacje = new QGroupBox(QStringLiteral(" Postęp "), this);
     Stan = new QListWidget(GInformacje);
     Stan->setUniformItemSizes(true);
+    // The icons of failures and deferrals no taller than a line of text:
+    // the lines all keep one height, and none is clipped.
+    const int linia = Stan->fontMetrics().height();
+    Stan->setIconSize(QSize(linia, linia));
     Stan->setMinimumWidth(Px(Stan, 374));
     Stan->setMinimumHeight(Px(Stan, 71));
     // Item views draw no focus mark of their own while empty.

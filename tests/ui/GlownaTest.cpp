@@ -464,12 +464,16 @@ private slots:
         QTemporaryDir katalog;
         TProgram program(Sciezka(katalog));
         TGlowna& okno = program.glowna;
+        okno.show();
+        okno.Widok().DodajDoStatusu("Trwa łączenie...", false);
         for (const QString& linia : linie)
             okno.Widok().DodajDoStatusu(linia.toStdString(), true);
         QString wynik;
-        for (int i = 0; i < okno.Stan->count(); ++i) {
-            QVERIFY(okno.Stan->item(i)->text().endsWith(QStringLiteral("] ") + linie[i]));
+        for (int i = 1; i < okno.Stan->count(); ++i) {
+            QVERIFY(okno.Stan->item(i)->text().endsWith(QStringLiteral("] ") + linie[i - 1]));
             wynik += QLatin1Char(ZnakLinii(okno.Stan, i));
+            // Lines are as high as the first, plain one; an icon fits.
+            QVERIFY(okno.Stan->visualItemRect(okno.Stan->item(i)).height() >= okno.Stan->iconSize().height());
         }
         QCOMPARE(wynik, znaki);
     }
