@@ -119,6 +119,7 @@ std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& 
     stan.Plik = najnowszy;
     if (!Odczytaj(najnowszy, numeryLinii, stan))
         return std::nullopt;
+    std::size_t odroczone = 0;
     for (std::size_t nr : numeryLinii) {
         const std::optional<TLos> los = stan.Losy.Los(nr);
         if (los == TLos::Wyslano)
@@ -127,10 +128,15 @@ std::optional<TStanWznowienia> ZnajdzNiedokonczona(const std::filesystem::path& 
             ++stan.Pozostalo;
         if (los == TLos::WWatpliwosci)
             stan.Niepewne.push_back(nr);
+        if (los == TLos::Odroczono)
+            ++odroczone;
     }
     const TPlikWynikow::TZnaczniki znaczniki = TPlikWynikow::Znaczniki(najnowszy);
     const bool ostateczne = stan.Pozostalo == stan.Niepewne.size();
-    if (znaczniki.Start && !znaczniki.Koniec && ostateczne) {
+    // A run that reached its end row gave its deferred lines all their
+    // tries: it was finished, not stopped.
+    const bool odroczonePoKoncu = znaczniki.Koniec && stan.Pozostalo > 0 && stan.Pozostalo == odroczone;
+    if ((znaczniki.Start && !znaczniki.Koniec && ostateczne) || odroczonePoKoncu) {
         stan.Ukonczona = true;
         stan.Kiedy = CzasZmiany(najnowszy);
         return stan;

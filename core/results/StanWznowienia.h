@@ -4,7 +4,8 @@
 // and content); the fingerprint is part of the results file's name. When
 // the newest results file of the same mailing leaves lines without a final
 // fate (not reached, deferred, in doubt), the run stopped before its end and
-// the next one can send only to the rest, appending to that same file.
+// the next one can send only to the rest, appending to that same file
+// (lines left deferred by a run that reached its end are not reason enough).
 
 #include <cstddef>
 #include <filesystem>
@@ -24,7 +25,9 @@ struct TStanWznowienia {
     std::vector<std::size_t> Niepewne;    // lines in doubt, in order
     // Every line has its fate (in doubt counting as one) but the run that
     // made the file never reached its end row: it was killed after its last
-    // message. The same mailing is then not sent again unasked.
+    // message. Or the last run reached its end row with lines still
+    // deferred: they had all their tries in it. The same mailing is then
+    // not sent again unasked, nor called interrupted.
     bool Ukonczona = false;
     std::string Kiedy;                    // when the file was last written, "2026-12-13 14:35"
 

@@ -65,7 +65,8 @@ public:
         return TWznowienie::Reszta;
     }
     // The same mailing already went to everyone (kiedy: "2026-12-13 14:35")
-    // although the run that sent it was killed before its end: Wszyscy sends
+    // although the run that sent it was killed before its end, or its run
+    // ended with lines still deferred after all their tries: Wszyscy sends
     // it again to everyone as a new mailing, anything else sends nothing.
     virtual TWznowienie ZapytajOUkonczonej(const std::string& kiedy)
     {

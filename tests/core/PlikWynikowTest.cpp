@@ -125,6 +125,54 @@ TEST(PlikWynikow, ABrokenRowCostsOnlyItsOwnLine)
     }
 }
 
+// What the next start of the same mailing makes of its newest file: nothing
+// owed, a finished mailing (asked before it is sent again), or a stopped run
+// whose rest it offers to send.
+TEST(PlikWynikow, AFinishedRunIsToldFromAStoppedOne)
+{
+    enum class Stan { Nic, Ukonczona, Przerwana };
+    const std::string wyslano = "wys\xC5\x82" "ano";
+    const auto Wiersz = [](int nr, const std::string& los) {
+        return std::to_string(nr) + ",o" + std::to_string(nr) + "@x.pl," + los + ",,,2026-12-13T14:35:07\r\n";
+    };
+    const std::string start = ",,start,,,2026-12-13T14:35:00\r\n";
+    const std::string koniec = ",,koniec,,,2026-12-13T14:45:00\r\n";
+    struct Przypadek {
+        const char* nazwa;
+        std::string wiersze;   // after the header
+        Stan stan;
+        std::size_t pozostalo = 0;
+    };
+    for (const Przypadek& p : std::vector<Przypadek>{
+             {"everyone got it, end row", start + Wiersz(1, wyslano) + Wiersz(2, wyslano) + Wiersz(3, wyslano) + koniec,
+              Stan::Nic},
+             {"deferred, then sent when tried later", start + Wiersz(1, wyslano) + Wiersz(2, "odroczono")
+                  + Wiersz(3, wyslano) + Wiersz(2, wyslano) + koniec, Stan::Nic},
+             {"still deferred when its run reached the end row", start + Wiersz(1, wyslano) + Wiersz(2, "odroczono")
+                  + Wiersz(3, "pomini\xC4\x99to") + koniec, Stan::Ukonczona},
+             {"killed during the goodbye", start + Wiersz(1, wyslano) + Wiersz(2, "odrzucono") + Wiersz(3, wyslano),
+              Stan::Ukonczona},
+             {"stopped while a line waited for its next try", start + Wiersz(1, wyslano) + Wiersz(2, "odroczono")
+                  + Wiersz(3, wyslano), Stan::Przerwana, 1},
+             {"stopped before the last line", start + Wiersz(1, wyslano) + Wiersz(2, "odroczono"), Stan::Przerwana, 2},
+             {"in doubt at the end row: asked about", start + Wiersz(1, wyslano) + Wiersz(2, "odroczono")
+                  + Wiersz(3, "w toku") + koniec, Stan::Przerwana, 2},
+         }) {
+        SCOPED_TRACE(p.nazwa);
+        TKatalogTymczasowy katalog("lw-stan");
+        std::ofstream(katalog.Sciezka() / "Wyniki 2026-12-13 14-35-00 T [0123456789abcdef].csv", std::ios::binary)
+            << Naglowek + p.wiersze;
+        const std::optional<TStanWznowienia> stan = ZnajdzNiedokonczona(katalog.Sciezka(), "0123456789abcdef", {1, 2, 3});
+        ASSERT_EQ(stan.has_value(), p.stan != Stan::Nic);
+        if (!stan)
+            continue;
+        EXPECT_EQ(stan->Ukonczona, p.stan == Stan::Ukonczona);
+        if (p.stan == Stan::Przerwana) {
+            EXPECT_EQ(stan->Pozostalo, p.pozostalo);
+        }
+    }
+}
+
 TEST(PlikWynikow, AMailingKeepsTheFingerprintItHadWhenTheProgramHeldWindows1250)
 {
     // The digits the program gave this mailing before its text was UTF-8
