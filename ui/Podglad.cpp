@@ -14,6 +14,7 @@
 #include "core/compose/Wiadomosc.h"
 #include "core/recipients/Odbiorcy.h"
 #include "core/recipients/Pola.h"
+#include "core/recipients/SprawdzenieOdbiorcow.h"
 #include "message/IdMessageParts.h"
 #include "ui/OknoDialogowe.h"
 #include "ui/Tekst.h"
@@ -41,8 +42,13 @@ TPodglad::TPodglad(QWidget* rodzic, const TKonfigData& konfig_, const TGlownaDat
     Uwagi->setTextFormat(Qt::PlainText);
     Uwagi->setWordWrap(true);
 
-    // The fields the check before a run would stop at, said here at once.
+    // The count the check before a run gives, when it has more to say than
+    // the count; the fields it would stop at.
+    const TSprawdzenieOdbiorcow sprawdzenie = SprawdzOdbiorcow(*odbiorcy);
+    adresaci = sprawdzenie.Adresaci;
     QString uwagi;
+    if (!sprawdzenie.BezUwag())
+        uwagi = ZUtf8(OpisLiczbyOdbiorcow(sprawdzenie) + ".");
     for (const std::string& linia : OpiszBledyPol(listy->Sprawdz()))
         uwagi += (uwagi.isEmpty() ? QString() : QStringLiteral("\n")) + ZUtf8(linia);
     Uwagi->setText(uwagi);
@@ -81,12 +87,12 @@ TPodglad::~TPodglad() = default;
 
 std::size_t TPodglad::Liczba() const
 {
-    return odbiorcy->Liczba();
+    return adresaci.size();
 }
 
 void TPodglad::Pokaz(std::size_t n)
 {
-    const std::size_t liczba = odbiorcy->Liczba();
+    const std::size_t liczba = adresaci.size();
     Poprzedni->setEnabled(liczba > 0 && n > 0);
     Nastepny->setEnabled(liczba > 0 && n + 1 < liczba);
     if (liczba == 0) {
@@ -98,19 +104,20 @@ void TPodglad::Pokaz(std::size_t n)
         return;
     }
     biezacy = n < liczba ? n : liczba - 1;
-    const TOdbiorca& odbiorca = odbiorcy->Wiersze()[biezacy];
+    const std::size_t wiersz = adresaci[biezacy];
+    const TOdbiorca& odbiorca = odbiorcy->Wiersze()[wiersz];
     Odbiorca->setText(QStringLiteral("nr %1 z %2 (wiersz %3 pliku): %4")
                           .arg(biezacy + 1)
                           .arg(liczba)
                           .arg(odbiorca.Linia)
                           .arg(ZUtf8(odbiorca.Wpis).simplified()));
-    Temat->setText(ZUtf8(listy->Temat(biezacy)));
+    Temat->setText(ZUtf8(listy->Temat(wiersz)));
     // The body as it is sent, the signature where the content type puts it;
     // beside an HTML page its plain text first, as the message carries them.
-    QString widoczny = ZUtf8(TrescZSygnatura(konfig, listy->Tresc(biezacy), listy->Sygnatura(biezacy)));
+    QString widoczny = ZUtf8(TrescZSygnatura(konfig, listy->Tresc(wiersz), listy->Sygnatura(wiersz)));
     if (ZTekstemObok(konfig)) {
-        QString tekst = ZUtf8(TekstObokHtml(konfig, listy->Tresc(biezacy), listy->TekstObok(biezacy),
-                                            listy->Sygnatura(biezacy)));
+        QString tekst = ZUtf8(TekstObokHtml(konfig, listy->Tresc(wiersz), listy->TekstObok(wiersz),
+                                            listy->Sygnatura(wiersz)));
         if (tekst.endsWith(QStringLiteral("\r\n")))
             tekst.chop(2);
         widoczny = QStringLiteral("[text/plain]\n") + tekst + QStringLiteral("\n[text/html]\n") + widoczny;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/settings/Ustawienia.h"
 
@@ -25,7 +26,9 @@ public:
              const std::string& tresc, const std::string& plikOdbiorcow);
     ~TPodglad() override;
 
-    // Shows recipient n (0-based; clamped to the list).
+    // Shows recipient n (0-based; clamped to the list). The recipients are
+    // those the check before a run counts: each address once, on its first
+    // line; lines every run passes over are only counted.
     void Pokaz(std::size_t n);
     std::size_t Biezacy() const { return biezacy; }
     std::size_t Liczba() const;
@@ -46,5 +49,6 @@ private:
     std::string tresc;
     std::unique_ptr<TOdbiorcy> odbiorcy;
     std::unique_ptr<TListyOsobiste> listy;
+    std::vector<std::size_t> adresaci;   // the table's rows shown, in order
     std::size_t biezacy = 0;
 };

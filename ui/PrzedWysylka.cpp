@@ -20,7 +20,7 @@ bool UwagiOOdbiorcach(const std::string& plik, QStringList& uwagi)
     const TSprawdzenieOdbiorcow wynik = SprawdzOdbiorcow(TOdbiorcy::ZPliku(plik));
     if (wynik.BezUwag())
         return false;
-    uwagi << QStringLiteral("Odbiorców w pliku: %1.").arg(wynik.Odbiorcow);
+    uwagi << ZUtf8(OpisLiczbyOdbiorcow(wynik) + ".");
     if (!wynik.PusteLinie.empty())
         uwagi << QStringLiteral("Puste wiersze: %1 (%2).")
                      .arg(wynik.PusteLinie.size())

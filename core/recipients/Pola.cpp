@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/recipients/SprawdzenieOdbiorcow.h"
+
 TSzablon::TSzablon(const std::string& tekst) : tekst(tekst)
 {
     std::size_t od = 0;
@@ -132,12 +134,13 @@ std::vector<TBladPola> SprawdzPola(const std::vector<const TSzablon*>& szablony,
     for (const std::string& nazwa : nieznane)
         bledy.push_back({TBladPola::NieznanePole, nazwa, 0});
 
-    const int adres = odbiorcy.Tabela() ? odbiorcy.Kolumna("adres") : -1;
+    if (kolumny.empty())
+        return bledy;
     for (std::size_t w = 0; w < odbiorcy.Liczba(); ++w) {
         const TOdbiorca& odbiorca = odbiorcy.Wiersze()[w];
-        if (adres >= 0 && odbiorca.Wpis.find_first_not_of(" \t") == std::string::npos)
-            bledy.push_back({TBladPola::BrakAdresu, odbiorcy.Kolumny()[static_cast<std::size_t>(adres)],
-                             odbiorca.Linia});
+        // A line without a valid address is passed over: nothing of it is filled.
+        if (OcenWpis(odbiorca.Wpis).Rodzaj != TOcenaWpisu::Dobry)
+            continue;
         for (int k : kolumny)
             if (odbiorcy.Wartosc(w, k).find_first_not_of(" \t") == std::string::npos)
                 bledy.push_back({TBladPola::PustaWartosc, odbiorcy.Kolumny()[static_cast<std::size_t>(k)],
@@ -162,11 +165,6 @@ std::vector<std::string> OpiszBledyPol(const std::vector<TBladPola>& bledy, std:
         case TBladPola::PustaWartosc:
             // Linia N: puste pole „…”
             linie.push_back("Linia " + std::to_string(b.Linia) + ": puste pole " + cytat(b.Nazwa));
-            break;
-        case TBladPola::BrakAdresu:
-            // Linia N: brak adresu w kolumnie „…”
-            linie.push_back("Linia " + std::to_string(b.Linia) + ": brak adresu w kolumnie "
-                            + cytat(b.Nazwa));
             break;
         }
     }

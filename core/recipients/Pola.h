@@ -56,14 +56,15 @@ std::string WartoscPola(const std::string& wartosc, TWstawianie sposob);
 
 // What the check before a run finds wrong with the fields.
 struct TBladPola {
-    enum TRodzaj { NieznanePole, PustaWartosc, BrakAdresu } Rodzaj;
-    std::string Nazwa;        // the field (or the address column)
+    enum TRodzaj { NieznanePole, PustaWartosc } Rodzaj;
+    std::string Nazwa;        // the field
     std::size_t Linia = 0;    // the recipients file line, for values
 };
 
 // Every field of the texts must name a column, and every recipient must
-// have a value for each field used (and, in a table, an address). The
-// texts must have been bound to odbiorcy already.
+// have a value for each field used. A line without a valid address is no
+// recipient (every run passes it over, see OcenWpis). The texts must have
+// been bound to odbiorcy already.
 std::vector<TBladPola> SprawdzPola(const std::vector<const TSzablon*>& szablony,
                                    const TOdbiorcy& odbiorcy);
 

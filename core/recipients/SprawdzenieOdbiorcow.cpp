@@ -29,11 +29,25 @@ std::string Klucz(const TAdresy& adresy)
 
 } // namespace
 
+TOcenaWpisu OcenWpis(const std::string& wpis)
+{
+    TOcenaWpisu ocena;
+    if (Pusty(wpis))
+        return ocena;
+    const TAdresy adresy = AdresyWpisu(wpis);
+    if (adresy.Blad) {
+        ocena.Rodzaj = TOcenaWpisu::Bledny;
+        ocena.Powod = OpisBledu(*adresy.Blad);
+        return ocena;
+    }
+    ocena.Rodzaj = TOcenaWpisu::Dobry;
+    ocena.Klucz = Klucz(adresy);
+    return ocena;
+}
+
 std::string KluczOdbiorcy(const std::string& wpis)
 {
-    if (Pusty(wpis))
-        return {};
-    return Klucz(AdresyWpisu(wpis));
+    return OcenWpis(wpis).Klucz;
 }
 
 std::size_t TSprawdzenieOdbiorcow::Nadmiarowych() const
@@ -49,24 +63,26 @@ TSprawdzenieOdbiorcow SprawdzOdbiorcow(const TOdbiorcy& odbiorcy)
     TSprawdzenieOdbiorcow wynik;
     std::map<std::string, std::size_t> miejsca;   // key -> index in Powtorzenia or npos
     std::vector<TPowtorzenie> wszystkie;
-    for (const TOdbiorca& wiersz : odbiorcy.Wiersze()) {
-        if (Pusty(wiersz.Wpis)) {
+    for (std::size_t i = 0; i < odbiorcy.Liczba(); ++i) {
+        const TOdbiorca& wiersz = odbiorcy.Wiersze()[i];
+        TOcenaWpisu ocena = OcenWpis(wiersz.Wpis);
+        if (ocena.Rodzaj == TOcenaWpisu::Pusty) {
             wynik.PusteLinie.push_back(wiersz.Linia);
             continue;
         }
-        const TAdresy adresy = AdresyWpisu(wiersz.Wpis);
-        if (adresy.Blad) {
+        if (ocena.Rodzaj == TOcenaWpisu::Bledny) {
             wynik.BledneLinie.push_back(wiersz.Linia);
-            wynik.Powody.push_back(OpisBledu(*adresy.Blad));
+            wynik.Powody.push_back(std::move(ocena.Powod));
             continue;
         }
-        const std::string klucz = Klucz(adresy);
         ++wynik.Odbiorcow;
-        auto [it, nowy] = miejsca.emplace(klucz, wszystkie.size());
-        if (nowy)
+        auto [it, nowy] = miejsca.emplace(std::move(ocena.Klucz), wszystkie.size());
+        if (nowy) {
             wszystkie.push_back({wiersz.Wpis, {wiersz.Linia}});
-        else
+            wynik.Adresaci.push_back(i);
+        } else {
             wszystkie[it->second].Linie.push_back(wiersz.Linia);
+        }
     }
     for (TPowtorzenie& p : wszystkie)
         if (p.Linie.size() > 1)
@@ -92,4 +108,12 @@ std::vector<std::string> OpisBlednychLinii(const TSprawdzenieOdbiorcow& wynik, s
     if (wynik.BledneLinie.size() > ile)
         linie.push_back("...");
     return linie;
+}
+
+std::string OpisLiczbyOdbiorcow(const TSprawdzenieOdbiorcow& wynik)
+{
+    std::string tekst = "Odbiorców w pliku: " + std::to_string(wynik.Adresaci.size());
+    if (wynik.Pominietych() > 0)
+        tekst += ", pominięte wiersze: " + std::to_string(wynik.Pominietych());
+    return tekst;
 }

@@ -125,6 +125,16 @@ std::optional<TPonowienie> TPrzebieg::NastepnaLinia()
             Gotowa();
             continue;
         }
+        // Passed over whatever the settings: the check before the run named
+        // the line, and the user chose to send to everyone else.
+        if (const auto bez = linie.BezAdresu.find(i); bez != linie.BezAdresu.end()) {
+            TPonowienie krok;
+            krok.Linia = i;
+            krok.Proba = 1;
+            krok.Zapowiedziane = false;
+            Rozstrzygnij(krok, {TLos::Pominieto, 0, bez->second, false});
+            continue;
+        }
         if (i < linie.Powtorzony.size() && linie.Powtorzony[i]) {
             // Not a failure (the user chose it), but a fate: a later resume
             // must not count the line as still to send.

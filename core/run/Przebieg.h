@@ -4,7 +4,8 @@
 //     while (a step: a try later now due, else the next line, else the
 //            earliest try later once what is under way is in)
 //         wait for the pace; a stop asked ends the loop
-//         nothing to send for the line?  -> its fate
+//         nothing to send for the line (no address, a repeat, ...)?
+//                                        -> its fate
 //         otherwise hand it to the pool of connections; take the fates
 //         that have come back
 //         one connection that answers each command before the next, or a
@@ -44,6 +45,9 @@ struct TLinieWysylki {
     std::set<std::size_t> Pomin;         // file lines an earlier run finished
     std::vector<bool> Powtorzony;        // addresses an earlier entry of this run has (send once)
     std::vector<bool> NaLiscie;          // entries the do-not-send list holds back
+    // Entries no run sends to (blank, or no valid list of addresses): the
+    // text their row and status line give, by index.
+    std::map<std::size_t, std::string> BezAdresu;
     std::size_t Nr(std::size_t i) const { return i < Numery.size() ? Numery[i] : i + 1; }
 };
 

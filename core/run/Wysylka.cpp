@@ -11,6 +11,7 @@
 #include "core/connection/LaczenieZSerwerem.h"
 #include "core/files/KodowanieZnakow.h"
 #include "core/files/PlikTekstowy.h"
+#include "core/files/Utf8.h"
 #include "core/files/ZapisPliku.h"
 #include "core/recipients/ListaNieWysylac.h"
 #include "core/recipients/SprawdzenieOdbiorcow.h"
@@ -43,10 +44,20 @@ bool IstniejacyPlik(const std::filesystem::path& sciezka)
     return std::filesystem::is_regular_file(sciezka, blad);
 }
 
-bool TylkoAscii(const std::string& tekst)
+// A path as the program's text, never shown garbled: each name on it as it
+// is when it is UTF-8 (the program's own names always are), else read as
+// Windows-1250, as the program reads every text file. Name by name, so that
+// a directory named in the old code page leaves the file's name as it is.
+std::string TekstSciezki(const std::filesystem::path& sciezka)
 {
-    return std::all_of(tekst.begin(), tekst.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80; });
+    std::string tekst;
+    for (const std::filesystem::path& czesc : sciezka) {
+        const std::string bajty = czesc.string();
+        if (!tekst.empty() && tekst.back() != '/')
+            tekst += '/';
+        tekst += PoprawneUtf8(bajty) ? bajty : W1250NaUtf8(bajty);
+    }
+    return tekst;
 }
 
 int NaPostep(std::size_t n)
@@ -149,12 +160,10 @@ std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::
             osobiste->UstawTekst(list, i);
         UstawOdbiorcow(list, linia, konfig.Kodowanie);
     } catch (const EIdEmailParseError& e) {
-        // No valid list of addresses: never sent to part of it, or to a
-        // guess; the line says why.
-        const std::string powod = e.what();
-        if (pomijaj)
-            return TWynikDostawy{TLos::Pominieto, 0, powod, false};
-        return TWynikDostawy{TLos::Odrzucono, 0, Komunikat::Blad + powod, false};
+        // No valid list of addresses (the run passes such lines over before
+        // they come here, by the same reader): never sent to part of it, or
+        // to a guess; the line says why.
+        return TWynikDostawy{TLos::Pominieto, 0, e.what(), false};
     } catch (...) {
         // The line cannot be read as addresses: nobody to send to.
         TWynikDostawy wynik = OpiszPorazke(std::current_exception(), TSmtpWait::None, 0);
@@ -162,9 +171,8 @@ std::optional<TWynikDostawy> TWysylka::PrzygotujLinie(std::size_t i, const std::
         wynik.Zerwane = false;
         return wynik;
     }
-    // A blank line used to go out as a message without recipients, which
-    // the server refuses; passing over refusals passes over that too.
-    if (pomijaj && list.Recipients.Count() == 0)
+    // Nobody to send to: a message without recipients the server would refuse.
+    if (list.Recipients.Count() == 0)
         return TWynikDostawy{TLos::Pominieto, 0, Komunikat::PominietoWiersz, false};
     return std::nullopt;
 }
@@ -186,18 +194,22 @@ bool TWysylka::Linie(TStart& start, std::set<std::size_t> pomin, TLinieWysylki& 
         linie.Numery.push_back(odbiorca.Linia);
     }
     linie.Pomin = std::move(pomin);
-    // Send to each address once: the entries whose addresses an earlier line
-    // of this run already has are skipped.
+    // What the check before the run found: lines without a valid address
+    // are passed over, each saying why; with each address sent to once, the
+    // entries whose addresses an earlier line of this run has are skipped.
     linie.Powtorzony.assign(linie.Wpisy.size(), false);
     linie.NaLiscie.assign(linie.Wpisy.size(), false);
     for (std::size_t i = 0; i < linie.Wpisy.size(); ++i)
         linie.NaLiscie[i] = nieWysylac.ZawieraWpis(linie.Wpisy[i]);
-    if (RazNaAdres) {
-        std::set<std::string> wyslane;
-        for (std::size_t i = 0; i < linie.Wpisy.size(); ++i) {
-            const std::string klucz = KluczOdbiorcy(linie.Wpisy[i]);
-            linie.Powtorzony[i] = !klucz.empty() && !wyslane.insert(klucz).second;
-        }
+    std::set<std::string> wyslane;
+    for (std::size_t i = 0; i < linie.Wpisy.size(); ++i) {
+        TOcenaWpisu ocena = OcenWpis(linie.Wpisy[i]);
+        if (ocena.Rodzaj == TOcenaWpisu::Pusty)
+            linie.BezAdresu.emplace(i, Komunikat::PominietoWiersz);
+        else if (ocena.Rodzaj == TOcenaWpisu::Bledny)
+            linie.BezAdresu.emplace(i, std::move(ocena.Powod));
+        else if (RazNaAdres)
+            linie.Powtorzony[i] = !wyslane.insert(std::move(ocena.Klucz)).second;
     }
     return true;
 }
@@ -317,12 +329,8 @@ void TWysylka::PokazWyniki()
            + std::to_string(p.Odrzucono) + Komunikat::PodsumowanieOdroczono + std::to_string(p.Odroczono)
            + Komunikat::PodsumowanieNiepewne + std::to_string(p.Niepewne) + Komunikat::PodsumowaniePominieto
            + std::to_string(p.Pominieto));
-    // The name in the status's own code page; the directory only when it
-    // can be shown as it is.
-    std::string pokaz = zapis->Nazwa();
-    if (TylkoAscii(katalogArchiwum.string()))
-        pokaz = (katalogArchiwum / zapis->Nazwa()).string();
-    status(std::string(Komunikat::PlikWynikow) + pokaz);
+    // The file this run wrote to, a resumed mailing's included.
+    status(std::string(Komunikat::PlikWynikow) + TekstSciezki(katalogArchiwum / zapis->Nazwa()));
 }
 
 void TWysylka::Przerwij()

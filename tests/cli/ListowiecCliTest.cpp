@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -261,6 +262,48 @@ TEST_F(ListowiecCliTest, RefusedRecipientEndsWithStatusOne)
     EXPECT_EQ(bezCzasu.substr(bezCzasu.size() - zamkniecie.size()), zamkniecie);
     EXPECT_EQ(serwer.Messages(1).size(), 1u);
     EXPECT_FALSE(fs::exists(katalog / "Archiwum.txt"));
+}
+
+// A table whose address cell is empty on one line and unreadable on another,
+// in a directory whose name holds Polish letters and blanks: everyone else
+// gets their message, the two lines are passed over with their rows, and
+// the status names the whole path of the results file.
+TEST_F(ListowiecCliTest, LinesWithoutAnAddressArePassedOverAndEveryoneElseGetsIt)
+{
+    AiosmtpdServer serwer;
+    ASSERT_TRUE(serwer.Start()) << serwer.Error();
+    katalog /= "Wysyłka – październik";
+    fs::create_directory(katalog);
+    konfig.NazwaPliku = (katalog / "lista.csv").string();
+    std::ofstream(katalog / "lista.csv", std::ios::binary)
+        << "Imię;E-mail\r\nAla;ala@example.com\r\nBez adresu;\r\nOla;ola@example.com\r\nEla;ela(at)example\r\n"
+           "Ula;ula@example.com\r\n";
+    konfig.Logowanie = false;
+    konfig.Archiwum = false;
+    Zapisz();
+    TWynik w = Uruchom({"--dir", katalog.string(), "--port", std::to_string(serwer.Port()), "--subject",
+                        "Dzień dobry {{Imię}}", "--body", "-"},
+                       "Zaproszenie");
+
+    EXPECT_EQ(w.kod, 0) << w.bledy;
+    EXPECT_NE(w.wyjscie.find(Wiersze({"Odbiorca nr 2  ()", "Pominięto: wiersz nie zawiera adresu"})), std::string::npos)
+        << w.wyjscie;
+    EXPECT_NE(w.wyjscie.find("Wysłano: 3, odrzucono: 0, odroczono: 0, niepewne: 0, pominięto: 2\n"
+                             "Wyniki zapisano w pliku: " + katalog.string() + "/Wyniki "),
+              std::string::npos)
+        << w.wyjscie;
+    std::vector<std::string> adresaci;
+    for (const StoredMessage& m : serwer.Messages(3))
+        adresaci.insert(adresaci.end(), m.rcptTos.begin(), m.rcptTos.end());
+    std::sort(adresaci.begin(), adresaci.end());
+    EXPECT_EQ(adresaci, (std::vector<std::string>{"ala@example.com", "ola@example.com", "ula@example.com"}));
+
+    std::string wyniki;
+    for (const auto& wpis : fs::directory_iterator(katalog))
+        if (wpis.path().extension() == ".csv" && wpis.path().filename().string().rfind("Wyniki ", 0) == 0)
+            wyniki = WczytajPlik(wpis.path()).value_or("");
+    EXPECT_NE(wyniki.find("\r\n3,,pominięto,,Pominięto: wiersz nie zawiera adresu,"), std::string::npos) << wyniki;
+    EXPECT_NE(wyniki.find("\r\n5,ela(at)example,pominięto,,"), std::string::npos) << wyniki;
 }
 
 // Sign-in left off for a server that wants it: the first refusal (530)

@@ -20,7 +20,8 @@
 struct TSerwerUdawany {
     std::vector<std::string> dostarczone;   // "connection:address" as accepted
     std::string odrzucany;                  // refused with 550
-    std::string odkladany;                  // 451 at its first try, taken at the next
+    std::string odkladany;                  // 451 at its first tries, taken at the next
+    int odkladanyRazy = 1;                  // how many tries it is deferred
     std::string niepisany;                  // its message cannot be written at all
     std::string niepewny;                   // its text leaves, then the connection is lost: in doubt
     bool bezLogowania = false;              // every MAIL FROM refused: 530, sign-in needed
@@ -69,7 +70,7 @@ public:
             throw EIdException(NiePisze);
         if (m.Recipients[0].Address == serwer.odrzucany)
             throw EIdException("550 no");
-        if (m.Recipients[0].Address == serwer.odkladany && serwer.proby[serwer.odkladany]++ == 0)
+        if (m.Recipients[0].Address == serwer.odkladany && serwer.proby[serwer.odkladany]++ < serwer.odkladanyRazy)
             throw EIdProtocolReplyError(451, "later");
         serwer.dostarczone.push_back(std::to_string(nr) + ":" + m.Recipients[0].Address);
     }
@@ -99,7 +100,7 @@ public:
                                     TSmtpWait::Mail});
         } else if (adres == serwer.odrzucany) {
             w.Recipients.push_back({adres, TRecipientFate::Refused, 550, "no", {}, {}});
-        } else if (adres == serwer.odkladany && serwer.proby[adres]++ == 0) {
+        } else if (adres == serwer.odkladany && serwer.proby[adres]++ < serwer.odkladanyRazy) {
             w.Recipients.push_back({adres, TRecipientFate::Deferred, 451, "later", {}, {}});
         } else {
             if (poWyslaniu)

@@ -60,16 +60,16 @@ TEST(PolaTest, CheckFindsUnknownFieldsAndEmptyValuesWithTheirLines)
     tresc.Powiaz(o);
     const std::vector<TBladPola> bledy = SprawdzPola({&temat, &tresc}, o);
     const std::vector<std::string> opis = OpiszBledyPol(bledy);
+    // Line 5 has no address: every run passes it over, so its empty
+    // fields stop nothing.
     EXPECT_EQ(opis, (std::vector<std::string>{
                         "Nieznane pole {{telefon}}: plik odbiorców nie ma takiej kolumny",
-                        "Linia 4: puste pole „nazwisko”",
-                        "Linia 5: brak adresu w kolumnie „email”",
-                        "Linia 5: puste pole „imie”"}));
-    EXPECT_EQ(OpiszBledyPol(bledy, 2).back(), "... i jeszcze 2");
+                        "Linia 4: puste pole „nazwisko”"}));
+    EXPECT_EQ(OpiszBledyPol(bledy, 1).back(), "... i jeszcze 1");
 
     TSzablon dobry("{{imie}}");
     dobry.Powiaz(o);
-    const TOdbiorcy dwa = TOdbiorcy::ZPliku("imie,email\nA,a@example.com\nB,b@example.com\n");
+    const TOdbiorcy dwa = TOdbiorcy::ZPliku("imie,email\nA,a@example.com\nB,b@example.com\n,nie adres\n, \n");
     dobry.Powiaz(dwa);
     EXPECT_TRUE(SprawdzPola({&dobry}, dwa).empty());
 }

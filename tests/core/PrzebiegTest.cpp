@@ -15,8 +15,10 @@
 #include "KlientUdawany.h"
 #include "WysylkaTestowa.h"
 #include "core/Komunikaty.h"
+#include "core/files/ZapisPliku.h"
 #include "core/results/PlikWynikow.h"
 #include "core/results/StanWznowienia.h"
+#include "core/run/PolitykaPonowien.h"
 #include "core/run/Wysylka.h"
 #include "message/IdMessage.h"
 #include "support/KatalogTymczasowy.h"
@@ -192,6 +194,127 @@ TEST_P(PrzebiegTest, StoppedThenResumedEachRecipientOnce)
     EXPECT_EQ(Razy().size(), 6u);
     for (const auto& [adres, ile] : Razy())
         EXPECT_EQ(ile, 1) << adres;
+}
+
+TEST_P(PrzebiegTest, LinesWithoutAnAddressArePassedOverWithTheirRows)
+{
+    std::ofstream(katalog / "lista.txt", std::ios::binary)
+        << "o1@x.pl\r\n\r\no3@x.pl\r\nnie adres\r\no5@x.pl\r\no6@x.pl\r\n";
+    // Whether refusals end the run or not: these lines are no refusals.
+    for (const bool pomijaj : {false, true}) {
+        konfig.PomijajOdrzucone = pomijaj;
+        serwer = {};
+        UsunWyniki(katalog);
+        const TWynikWysylki wynik = Uruchom();
+        EXPECT_EQ(wynik.Jak, TZakonczenie::Gotowa);
+        EXPECT_EQ(wynik.Podsumowanie.Wyslano, 4u);
+        EXPECT_EQ(wynik.Podsumowanie.Pominieto, 2u);
+        EXPECT_EQ(wynik.Podsumowanie.Niedostarczone(), 0u);
+        EXPECT_EQ(Razy(), (std::map<std::string, int>{{"o1@x.pl", 1}, {"o3@x.pl", 1}, {"o5@x.pl", 1}, {"o6@x.pl", 1}}));
+        const std::string wiersze = WczytajPlik(plik).value_or("");
+        EXPECT_NE(wiersze.find("\r\n2,,pominięto,,Pominięto: wiersz nie zawiera adresu,"), std::string::npos) << wiersze;
+        EXPECT_NE(wiersze.find("\r\n4,nie adres,pominięto,,"), std::string::npos) << wiersze;
+        SprawdzNiezmienniki();
+    }
+}
+
+TEST_P(PrzebiegTest, AResumeTakesPassedOverLinesAsSettled)
+{
+    std::ofstream(katalog / "lista.txt", std::ios::binary)
+        << "o1@x.pl\r\n\r\no3@x.pl\r\nnie adres\r\no5@x.pl\r\no6@x.pl\r\n";
+    const TWynikWysylki pierwszy = Uruchom([](TWysylka& wysylka, const std::string& adres) {
+        if (adres == "o3@x.pl")
+            wysylka.Zatrzymaj();
+    });
+    EXPECT_EQ(pierwszy.Jak, TZakonczenie::Przerwana);
+    EXPECT_EQ(pierwszy.Podsumowanie.Pominieto, 1u);
+
+    // Line 2 has its fate; line 4, never reached, is passed over now.
+    const TWynikWysylki drugi = Uruchom();
+    EXPECT_EQ(widok.Tylko({"wznowic"}), std::vector<std::string>{"wznowic 2/3"});
+    EXPECT_EQ(drugi.Jak, TZakonczenie::Gotowa);
+    EXPECT_EQ(drugi.Podsumowanie.Wyslano, 2u);
+    EXPECT_EQ(drugi.Podsumowanie.Pominieto, 1u);
+    const std::string wiersze = WczytajPlik(plik).value_or("");
+    EXPECT_EQ(wiersze.find("\r\n2,"), wiersze.rfind("\r\n2,")) << wiersze;
+    EXPECT_EQ(Razy(), (std::map<std::string, int>{{"o1@x.pl", 1}, {"o3@x.pl", 1}, {"o5@x.pl", 1}, {"o6@x.pl", 1}}));
+}
+
+TEST_P(PrzebiegTest, ARunThatEndedWithDeferredLinesIsFinishedNotInterrupted)
+{
+    konfig.PomijajOdrzucone = true;
+    serwer.odkladany = "o2@x.pl";
+    serwer.odkladanyRazy = 100;   // at every try
+    for (const bool wznowiona : {false, true}) {
+        SCOPED_TRACE(wznowiona ? "left deferred by the resume that finished the run" : "left deferred by its run");
+        UsunWyniki(katalog);
+        serwer.proby.clear();
+        widok.zdarzenia.clear();
+        if (wznowiona) {
+            // Stopped while o2 waits for its next try.
+            EXPECT_EQ(Uruchom([](TWysylka& wysylka, const std::string& adres) {
+                          if (adres == "o4@x.pl")
+                              wysylka.Zatrzymaj();
+                      }).Jak,
+                      TZakonczenie::Przerwana);
+        }
+        const TWynikWysylki wynik = Uruchom();
+        EXPECT_EQ(wynik.Jak, TZakonczenie::Gotowa);
+        EXPECT_EQ(wynik.Podsumowanie.Odroczono, 1u);
+        EXPECT_GE(serwer.proby["o2@x.pl"], TPolitykaPonowien::MaksProb);
+        EXPECT_EQ(widok.Tylko({"wznowic"}).size(), wznowiona ? 1u : 0u);
+
+        // The next start finds it finished: it asks so, and nothing goes
+        // without the answer.
+        serwer.dostarczone.clear();
+        EXPECT_EQ(Uruchom().Jak, TZakonczenie::Anulowana);
+        EXPECT_TRUE(serwer.dostarczone.empty());
+        EXPECT_EQ(widok.Tylko({"ukonczona"}).size(), 1u);
+        EXPECT_EQ(widok.Tylko({"wznowic"}).size(), wznowiona ? 1u : 0u);
+    }
+}
+
+// Where a stopped run and its resume say their rows are: the same file, by
+// its whole path, in the program's text whatever the directory is called.
+TEST_P(PrzebiegTest, TheResultsFileIsNamedAlikeBeforeAndAfterAResume)
+{
+    widok.temat = "Zażółć gęślą jaźń";
+    serwer.odrzucany = "o5@x.pl";
+    konfig.PomijajOdrzucone = true;
+    const fs::path glowny = katalog;
+    const struct {
+        const char* katalog;   // as the system holds it
+        const char* pokazany;
+    } przypadki[] = {
+        {"Wyniki – łódź z odstępem", "Wyniki – łódź z odstępem"},
+        {"W\xB3\xF3" "d\x9F z odst\xEApem", "Włódź z odstępem"},   // named in Windows-1250
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.pokazany);
+        katalog = glowny / p.katalog;
+        fs::create_directory(katalog);
+        serwer = {};
+        serwer.odrzucany = "o5@x.pl";
+        const auto Linia = [this] {
+            for (const std::string& l : widok.status)
+                if (l.rfind(Komunikat::PlikWynikow, 0) == 0)
+                    return l;
+            return std::string("(none)");
+        };
+        EXPECT_EQ(Uruchom([](TWysylka& wysylka, const std::string& adres) {
+                      if (adres == "o2@x.pl")
+                          wysylka.Zatrzymaj();
+                  }).Jak,
+                  TZakonczenie::Przerwana);
+        const std::string pierwsza = Linia();
+        EXPECT_EQ(pierwsza, Komunikat::PlikWynikow + (glowny / p.pokazany / plik.filename()).string());
+        EXPECT_NE(pierwsza.find("Zażółć gęślą jaźń"), std::string::npos);
+
+        EXPECT_EQ(Uruchom().Jak, TZakonczenie::Gotowa);
+        EXPECT_EQ(widok.Tylko({"wznowic"}).size(), 1u);
+        EXPECT_EQ(Linia(), pierwsza);
+        widok.zdarzenia.clear();
+    }
 }
 
 // A results file as the program has always written it (one row a try, the

@@ -35,25 +35,38 @@ TEST(SprawdzenieOdbiorcowTest, BlanksBadLinesAndRepeatsOfAPlainList)
     EXPECT_EQ(w.Powtorzenia[1].Linie, (Linie{3, 9}));
     EXPECT_EQ(w.Nadmiarowych(), 3u);
     EXPECT_FALSE(w.BezUwag());
+    // The recipients the preview steps through and the check counts: each
+    // address on its first line; the lines every run passes over.
+    EXPECT_EQ(w.Adresaci, (Linie{0, 2, 7}));
+    EXPECT_EQ(w.Pominietych(), 4u);
+    EXPECT_EQ(OpisLiczbyOdbiorcow(w), "Odbiorców w pliku: 3, pominięte wiersze: 4");
 }
 
 TEST(SprawdzenieOdbiorcowTest, WhatCountsAsAValidAddress)
 {
+    using R = TOcenaWpisu::TRodzaj;
     const struct {
         const char* wpis;
         const char* klucz;
+        R rodzaj;
     } przypadki[] = {
-        {"a@example.com", "a@example.com"},
-        {"Łucja Żak <Lucja@Example.com>", "lucja@example.com"},
-        {"a@example.com; B@example.com", "a@example.com,b@example.com"},
-        {"", ""},
-        {"postmaster", ""},
-        {"@example.com", ""},
-        {"a@example..com", ""},
-        {"a@.example.com", ""},
+        {"a@example.com", "a@example.com", R::Dobry},
+        {"Łucja Żak <Lucja@Example.com>", "lucja@example.com", R::Dobry},
+        {"a@example.com; B@example.com", "a@example.com,b@example.com", R::Dobry},
+        {"", "", R::Pusty},
+        {" \t ", "", R::Pusty},
+        {"postmaster", "", R::Bledny},
+        {"@example.com", "", R::Bledny},
+        {"a@example..com", "", R::Bledny},
+        {"a@.example.com", "", R::Bledny},
+        {"jan kowalski@@example", "", R::Bledny},
     };
-    for (const auto& p : przypadki)
+    for (const auto& p : przypadki) {
         EXPECT_EQ(KluczOdbiorcy(p.wpis), p.klucz) << p.wpis;
+        const TOcenaWpisu ocena = OcenWpis(p.wpis);
+        EXPECT_EQ(ocena.Rodzaj, p.rodzaj) << p.wpis;
+        EXPECT_EQ(ocena.Powod.empty(), p.rodzaj != R::Bledny) << p.wpis;
+    }
 }
 
 TEST(SprawdzenieOdbiorcowTest, CleanListAndShortLineLists)
@@ -61,6 +74,7 @@ TEST(SprawdzenieOdbiorcowTest, CleanListAndShortLineLists)
     const TSprawdzenieOdbiorcow w = SprawdzOdbiorcow(TOdbiorcy::ZPliku("a@example.com\nb@example.com\n"));
     EXPECT_EQ(w.Odbiorcow, 2u);
     EXPECT_TRUE(w.BezUwag());
+    EXPECT_EQ(OpisLiczbyOdbiorcow(w), "Odbiorców w pliku: 2");
     EXPECT_EQ(ListaLinii({3, 7, 12}), "3, 7, 12");
     EXPECT_EQ(ListaLinii({1, 2, 3, 4}, 3), "1, 2, 3, ...");
     EXPECT_EQ(ListaLinii({}), "");

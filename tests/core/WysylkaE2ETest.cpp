@@ -172,12 +172,6 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
           Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, "zly@example.com"), nieWyslana,
           "Odpowiedź serwera: 550 5.1.1 Mailbox unavailable", podsumowanie, rozlaczanie, rozlaczono},
          {"pozycja 0", "maksimum 3", "pozycja 1", "pozycja 2"}, {{"a@example.com"}}},
-        // No RCPT at all: the server refuses DATA.
-        {"blank line", true, "pass", "a@example.com\r\n\r\nc@example.com\r\n",
-         {polaczono, "Trwa autoryzacja...", "Autoryzacja przebiegła pomyślnie",
-          Odbiorca(1, "a@example.com"), wyslana, Odbiorca(2, ""), nieWyslana,
-          "Odpowiedź serwera: 503 Error: need RCPT command", podsumowanie, rozlaczanie, rozlaczono},
-         {"pozycja 0", "maksimum 3", "pozycja 1", "pozycja 2"}, {{"a@example.com"}}},
     };
     for (Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);

@@ -53,6 +53,11 @@ public:
         zdarzenia.push_back("wznowic " + std::to_string(wyslano) + "/" + std::to_string(pozostalo));
         return wznowienie;
     }
+    TWznowienie ZapytajOUkonczonej(const std::string& kiedy) override
+    {
+        zdarzenia.push_back("ukonczona " + kiedy);
+        return TWznowienie::Anuluj;
+    }
     bool ZapytajONiepewnych(const std::vector<std::string>& linie) override
     {
         std::string z = "niepewni";

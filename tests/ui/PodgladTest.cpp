@@ -116,6 +116,39 @@ private slots:
         QVERIFY(pudelka.wpisy.isEmpty());
     }
 
+    // Each address once, on its first line; lines without a valid address
+    // only counted: the count the question before a run gives.
+    void liczyJakPytaniePrzedWysylka()
+    {
+        QTemporaryDir katalog;
+        const QString plikAdresow = katalog.filePath(QStringLiteral("adresy.txt"));
+        Zapisz(plikAdresow, "ala@example.com\r\n\r\nola@example.com\r\nnie adres\r\nALA@example.com\r\n");
+        TKonfigData ustawienia;
+        ustawienia.Serwer = "127.0.0.1:1";
+        ustawienia.OdAdres = "jan@example.org";
+        ustawienia.NazwaPliku = plikAdresow.toStdString();
+        ZapiszKonfiguracje(Sciezka(katalog), ustawienia);
+
+        TRejestrator pudelka;
+        pudelka.odpowiedz = 2;   // Anuluj
+        TProgram program(Sciezka(katalog));
+        program.glowna.show();
+        program.glowna.Podglad->click();
+        TPodglad* podglad = program.glowna.OknoPodgladu();
+        QVERIFY(podglad);
+        QCOMPARE(podglad->Liczba(), std::size_t(2));
+        QCOMPARE(podglad->Odbiorca->text(), QStringLiteral("nr 1 z 2 (wiersz 1 pliku): ala@example.com"));
+        podglad->Nastepny->click();
+        QCOMPARE(podglad->Odbiorca->text(), QStringLiteral("nr 2 z 2 (wiersz 3 pliku): ola@example.com"));
+        QVERIFY(!podglad->Nastepny->isEnabled());
+
+        program.glowna.Wyslij->click();
+        QCOMPARE(pudelka.pytania.size(), 1);
+        const QString liczba = QStringLiteral("Odbiorców w pliku: 2, pominięte wiersze: 2.");
+        QCOMPARE(podglad->Uwagi->text(), liczba);
+        QCOMPARE(pudelka.pytania[0].tekst.section(QLatin1Char('\n'), 0, 0), liczba);
+    }
+
     void bezPlikuAdresatow()
     {
         QTemporaryDir katalog;

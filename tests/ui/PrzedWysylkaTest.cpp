@@ -42,7 +42,7 @@ private slots:
         program.glowna.Wyslij->click();
         QCOMPARE(pudelka.pytania.size(), 1);
         QCOMPARE(pudelka.pytania[0].tekst,
-                 QStringLiteral("Odbiorców w pliku: 3.\n"
+                 QStringLiteral("Odbiorców w pliku: 2, pominięte wiersze: 3.\n"
                                 "Puste wiersze: 2 (2, 6).\n"
                                 "Wiersze bez poprawnego adresu: 1 (4).\n"
                                 "Wiersz 4: „nie adres” nie jest adresem: brak znaku @ (znak 1)\n"

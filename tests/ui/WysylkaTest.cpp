@@ -103,6 +103,53 @@ private slots:
     // In UTF-8 what Windows-1250 lacks (arrows, ticks, emoji) stays as typed
     // in the subject, the body and a signature that went through the
     // settings dialog, and a recipient's name goes out in real UTF-8.
+    // A table whose address cell is empty on one line, with an address that
+    // repeats: after "Wyślij każdemu raz" everyone else gets their message,
+    // and the line is passed over with its row in the results file.
+    void pustaKomorkaAdresuNieZatrzymujeWysylki()
+    {
+        AiosmtpdServer serwer;
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "Imię;E-mail\r\nAla;ala@example.org\r\nBez adresu;\r\nOla;ola@example.org\r\n"
+                           "Ala;ala@example.org\r\n");
+        TProgramNaPorcie program(katalog, serwer.Port());
+        TGlowna& okno = program.glowna;
+        okno.Temat->setText(QStringLiteral("Dzień dobry {{Imię}}"));
+        okno.Tresc->setPlainText(QStringLiteral("Zaproszenie"));
+        TRejestrator pudelka;   // the first button: "Wyślij każdemu raz"
+        // Once the run is under way: "Nie" to opening the results file.
+        QTimer::singleShot(0, &okno, [&] { pudelka.odpowiedz = 1; });
+
+        okno.Wyslij->click();
+
+        QVERIFY(pudelka.wpisy.isEmpty());
+        QCOMPARE(pudelka.pytania.size(), 2);
+        QCOMPARE(pudelka.pytania[0].tekst,
+                 QStringLiteral("Odbiorców w pliku: 2, pominięte wiersze: 1.\n"
+                                "Puste wiersze: 1 (3).\n"
+                                "Adresy powtórzone: 1 - ala@example.org (wiersze 2, 5).\n"
+                                "Wysłać każdemu adresowi tylko raz?"));
+        const QStringList linie = Linie(okno.Stan);
+        const qsizetype pusty = linie.indexOf(QStringLiteral("Odbiorca nr 2  ()"));
+        QVERIFY(pusty > 0);
+        QCOMPARE(linie.value(pusty + 1), QStringLiteral("Pominięto: wiersz nie zawiera adresu"));
+        QVERIFY(linie.contains(QStringLiteral("Wysłano: 2, odrzucono: 0, odroczono: 0, niepewne: 0, pominięto: 2")));
+        std::vector<std::string> adresaci;
+        for (const StoredMessage& m : serwer.Messages(2))
+            adresaci.insert(adresaci.end(), m.rcptTos.begin(), m.rcptTos.end());
+        std::sort(adresaci.begin(), adresaci.end());
+        QCOMPARE(adresaci, (std::vector<std::string>{"ala@example.org", "ola@example.org"}));
+
+        const QStringList pliki = QDir(katalog.path()).entryList({QStringLiteral("Wyniki *.csv")});
+        QCOMPARE(pliki.size(), 1);
+        const QString wyniki = QString::fromUtf8(Czytaj(katalog.filePath(pliki[0])));
+        QVERIFY2(wyniki.contains(QStringLiteral("\r\n3,,pominięto,,Pominięto: wiersz nie zawiera adresu,")),
+                 qPrintable(wyniki));
+        QVERIFY2(wyniki.contains(QStringLiteral("\r\n5,ala@example.org,pominięto,,ten adres już otrzymał wiadomość,")),
+                 qPrintable(wyniki));
+    }
+
     void utf8ZachowujeKazdyZnak()
     {
         AiosmtpdServer serwer;
