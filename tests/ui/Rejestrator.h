@@ -23,12 +23,14 @@ struct TRejestrator {
     };
     QList<TPytanie> pytania;
     int odpowiedz = 0;
+    // The answers to the first questions, in order, before odpowiedz.
+    QList<int> odpowiedzi;
 
     TRejestrator()
     {
         UstawZadajPytanie([this](QWidget*, const QString& tytul, const QString& tekst, const QStringList& przyciski) {
             pytania.append({tytul, tekst, przyciski});
-            return odpowiedz;
+            return odpowiedzi.isEmpty() ? odpowiedz : odpowiedzi.takeFirst();
         });
         UstawPokazKomunikat([this](QWidget*, TRodzajKomunikatu rodzaj, const QString& tytul,
                                    const QString& tekst) { wpisy.append({rodzaj, tytul, tekst}); });

@@ -117,9 +117,9 @@ private slots:
         TGlowna& okno = program.glowna;
         okno.Temat->setText(QStringLiteral("Dzień dobry {{Imię}}"));
         okno.Tresc->setPlainText(QStringLiteral("Zaproszenie"));
-        TRejestrator pudelka;   // the first button: "Wyślij każdemu raz"
-        // Once the run is under way: "Nie" to opening the results file.
-        QTimer::singleShot(0, &okno, [&] { pudelka.odpowiedz = 1; });
+        TRejestrator pudelka;
+        // "Wyślij każdemu raz", then "Nie" to opening the results file.
+        pudelka.odpowiedzi = {0, 1};
 
         okno.Wyslij->click();
 
