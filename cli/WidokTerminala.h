@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/CzasUzytkownika.h"
 #include "core/run/WidokWysylki.h"
 
 class TWidokTerminala final : public TWidokWysylki {
@@ -28,8 +29,9 @@ public:
     std::string Temat() const override { return temat; }
     std::string Tresc() const override { return tresc; }
     void PokazBlad(const std::string& tytul, const std::string& tekst) override;
-    std::string DataDluga() const override { return DomyslnaDataDluga(); }
-    std::string CzasDlugi() const override { return DomyslnyCzasDlugi(); }
+    // The window's formats, so that the archive reads the same from both.
+    std::string DataDluga() const override { return DataDlugaUzytkownika(); }
+    std::string CzasDlugi() const override { return CzasDlugiUzytkownika(); }
     // Plays the file with the system's ALSA or PulseAudio player when one is
     // installed at its usual place; otherwise stays silent.
     void OdtworzDzwiek(const std::string& sciezka) override;

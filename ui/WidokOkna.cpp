@@ -2,22 +2,19 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QTime>
 #include <QUrl>
 #include <filesystem>
 #include <system_error>
 
+#include "core/CzasUzytkownika.h"
 #include "core/files/ZapisPliku.h"
 #include "ui/Dzwiek.h"
 #include "ui/Edytor.h"
@@ -27,27 +24,12 @@
 #include "ui/WygladStatusu.h"
 
 namespace {
-// The user's long time format, hours, minutes and seconds, without the time
-// zone that Qt's long format appends.
-QString CzasDlugiTeraz()
-{
-    const QLocale jezyk = QLocale::system();
-    QString format = jezyk.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return jezyk.toString(QTime::currentTime(), format.trimmed());
-}
-
 const QString TytulWynikow = QStringLiteral("Wyniki wysyłki");
-
-QString DataDlugaTeraz()
-{
-    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
-}
 } // namespace
 
 void TGlowna::TWidok::DodajDoStatusu(const std::string& tekst, bool czas)
 {
-    const std::string linia = LiniaStatusu(tekst, czas, DoUtf8(CzasDlugiTeraz()));
+    const std::string linia = LiniaStatusu(tekst, czas, CzasDlugiUzytkownika());
     DodajLinie(okno.Stan, ZUtf8(linia), RodzajLinii(tekst));
     okno.Stan->scrollToBottom();
 }
@@ -101,12 +83,12 @@ void TGlowna::TWidok::PokazBlad(const std::string& tytul, const std::string& tek
 
 std::string TGlowna::TWidok::DataDluga() const
 {
-    return DoUtf8(DataDlugaTeraz());
+    return DataDlugaUzytkownika();
 }
 
 std::string TGlowna::TWidok::CzasDlugi() const
 {
-    return DoUtf8(CzasDlugiTeraz());
+    return CzasDlugiUzytkownika();
 }
 
 void TGlowna::TWidok::ObsluzZdarzenia()

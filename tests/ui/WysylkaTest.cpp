@@ -100,6 +100,41 @@ private slots:
         QVERIFY(Czytaj(katalog.filePath(QStringLiteral("Archiwum.txt"))).contains("Temat: Zebranie\r\n"));
     }
 
+    // The window and listowiec-cli write the archive's date and time in the
+    // same format (the user's long date, the long time), one after the other
+    // into one archive.
+    void archiwumOknaIProgramuJednakowe()
+    {
+        AiosmtpdServer serwer;
+        QVERIFY2(serwer.Start(), serwer.Error().c_str());
+        QTemporaryDir katalog;
+        Przygotuj(katalog, "ala@example.org\r\n");
+        TProgramNaPorcie program(katalog, serwer.Port());
+        program.glowna.Temat->setText(QStringLiteral("Z okna"));
+        program.glowna.Wyslij->click();
+        QProcess cli;
+        cli.start(QStringLiteral(LW_CLI_PROGRAM), {QStringLiteral("--dir"), katalog.path(), QStringLiteral("--port"),
+                                                   QString::number(serwer.Port()), QStringLiteral("--subject"),
+                                                   QStringLiteral("Z programu")});
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 0);
+
+        QList<QByteArray> daty;
+        for (const QByteArray& linia : Czytaj(katalog.filePath(QStringLiteral("Archiwum.txt"))).split('\n'))
+            if (linia.startsWith("Data: "))
+                daty.append(linia.trimmed());
+        QCOMPARE(daty.size(), 2);
+        // The same day in both; the times differ only in their digits.
+        const auto Ksztalt = [](QByteArray linia) {
+            for (char& c : linia)
+                if (c >= '0' && c <= '9')
+                    c = '9';
+            return linia;
+        };
+        QCOMPARE(Ksztalt(daty[1]), Ksztalt(daty[0]));
+        QCOMPARE(daty[1].left(daty[1].lastIndexOf("  ")), daty[0].left(daty[0].lastIndexOf("  ")));
+    }
+
     // In UTF-8 what Windows-1250 lacks (arrows, ticks, emoji) stays as typed
     // in the subject, the body and a signature that went through the
     // settings dialog, and a recipient's name goes out in real UTF-8.
