@@ -6,11 +6,9 @@
 
 #include <chrono>
 
-#include "coders/IdException.h"
+#include "core/connection/OczekiwaniePorzucone.h"
 #include "core/run/Zatrzymanie.h"
 #include "smtp/IdAntiFreeze.h"
-
-LW_DECLARE_EXCEPTION(EOczekiwaniePorzucone, EIdException, "Operation aborted.")
 
 class TPompaPrzerwania final : public TIdAntiFreezeBase {
 public:

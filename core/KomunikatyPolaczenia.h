@@ -74,4 +74,56 @@ inline constexpr const char* UwagaHasloBezSzyfrowania =
 inline constexpr const char* HasloBezSzyfrowaniaOdmowa =
     "Hasło nie zostanie wysłane bez szyfrowania do serwera spoza tego komputera; "
     "wybierz w ustawieniach STARTTLS lub SSL/TLS albo zezwól na to";
+
+// The Polish line that follows a reason the user may not read: the socket
+// layer's or OpenSSL's English, a stop's "Operation aborted.", a bare 421
+// (core/connection/WyjasnieniePowodu.h). It says what happened and what to do.
+// Przerwano na żądanie
+inline constexpr const char* PrzerwanoNaZadanie =
+    "Przerwano na żądanie";
+// Serwer nie mówi TLS na tym porcie: wybierz STARTTLS albo port 465
+inline constexpr const char* BezTlsNaPorcie =
+    "Serwer nie mówi TLS na tym porcie: wybierz STARTTLS albo port 465";
+// Nie udało się zaszyfrować połączenia: sprawdź w ustawieniach szyfrowanie i port
+inline constexpr const char* SzyfrowanieNieudane =
+    "Nie udało się zaszyfrować połączenia: sprawdź w ustawieniach szyfrowanie i port";
+// Serwer zamknął połączenie: 
+inline constexpr const char* SerwerZamknalZ =
+    "Serwer zamknął połączenie: ";
+// Serwer nie odpowiedział w ciągu 
+inline constexpr const char* NieOdpowiedzial =
+    "Serwer nie odpowiedział w ciągu ";
+//  s
+inline constexpr const char* NieOdpowiedzialSekund =
+    " s";
+// ; spróbuj ponownie później
+inline constexpr const char* SprobujPozniej =
+    "; spróbuj ponownie później";
+// Nie znaleziono serwera „
+inline constexpr const char* NieZnalezionoSerwera =
+    "Nie znaleziono serwera „";
+// ”: sprawdź nazwę serwera
+inline constexpr const char* SprawdzNazwe =
+    "”: sprawdź nazwę serwera";
+// Nie udało się odnaleźć serwera „
+inline constexpr const char* NieOdnalezionoSerwera =
+    "Nie udało się odnaleźć serwera „";
+// ”: sprawdź połączenie z siecią
+inline constexpr const char* SprawdzSiec =
+    "”: sprawdź połączenie z siecią";
+// Serwer „
+inline constexpr const char* SerwerOtwarcie =
+    "Serwer „";
+// ” nie przyjmuje połączeń na porcie 
+inline constexpr const char* NiePrzyjmujeNaPorcie =
+    "” nie przyjmuje połączeń na porcie ";
+// : sprawdź nazwę serwera i port
+inline constexpr const char* SprawdzPort =
+    ": sprawdź nazwę serwera i port";
+// ” jest nieosiągalny: sprawdź połączenie z siecią
+inline constexpr const char* Nieosiagalny =
+    "” jest nieosiągalny: sprawdź połączenie z siecią";
+// Serwer zerwał połączenie
+inline constexpr const char* SerwerZerwal =
+    "Serwer zerwał połączenie";
 } // namespace Komunikat

@@ -103,10 +103,17 @@ void TIdSMTP::Greet()
     const std::string name = HeloName.empty() ? MachineHostName() : HeloName;
     // RFC 5321 4.1.4: a server that does not know EHLO answers it with an
     // error, and the client may then fall back to HELO.
-    if (FUseEhlo && IssueCommand("EHLO " + name, int16_t(-1)) == 250) {
-        CollectMechanisms();
-        CollectExtensions();
-        return;
+    if (FUseEhlo) {
+        const int16_t code = IssueCommand("EHLO " + name, int16_t(-1));
+        if (code == 250) {
+            CollectMechanisms();
+            CollectExtensions();
+            return;
+        }
+        // RFC 5321 3.8: 421 closes the channel; there is nobody left to
+        // say HELO to, and the server's words are the reason.
+        if (code == 421)
+            FailOnReply();
     }
     IssueCommand("HELO " + name, int16_t(250));
 }

@@ -341,6 +341,8 @@ void TIdTCPConnection::SendBytes(const void* buffer, int32_t length, bool now)
         return;
     }
     // Closed connections fail at the write itself, gathered or not.
+    if (PeerClosed)
+        RaiseClosingReply(false);
     CheckClosed(true, true);
     if (!IsOpen())
         throw EIdNotConnected();
@@ -384,6 +386,8 @@ void TIdTCPConnection::SendNow(const char* data, std::size_t length)
         // Read before the pump and the drop, which may change it.
         const int32_t error = n < 0 ? call.Handler().LastError() : 0;
         TIdAntiFreezeBase::PumpIfDue(false, false);
+        if (n <= 0 && error != Id_WSAETIMEDOUT)
+            RaiseClosingReply(true);
         PeerClosed = (n == 0);
         CheckClosed(true, false);
         if (n < 0) {
@@ -414,6 +418,56 @@ void TIdTCPConnection::FailSendTimedOut()
     }
     DropSocket();
     TIdStack::RaiseSocketError(Id_WSAETIMEDOUT);
+}
+
+void TIdTCPConnection::RaiseClosingReply(bool look)
+{
+    // One look at what the socket still holds, with no wait and nothing
+    // else changed: when no 421 is there, the write fails as it would have.
+    if (look && FIOHandler && FIOHandler->IsActive()) {
+        try {
+            THandlerCall call(*this);
+            if (call.Handler().WaitReadable(0)) {
+                const int32_t chunk = std::max<int32_t>(RecvBufferSize, 1);
+                if (ChunkBuffer.Size() != chunk)
+                    ChunkBuffer.SetSize(chunk);
+                const int32_t n = call.Handler().ReceiveInto(ChunkBuffer.Memory(), chunk);
+                if (n > 0)
+                    InputQueue.Append(ChunkBuffer.Memory(), static_cast<std::size_t>(n));
+            }
+        } catch (const std::exception&) {
+            // Nothing more to be had; what is queued is all there is.
+        }
+    }
+    const std::string_view pending(InputQueue.Data(), static_cast<std::size_t>(InputQueue.Size()));
+    // The reply's lines: "421-text" ... "421 text", each ended by LF.
+    std::size_t start = 0;
+    std::string message;
+    bool found = false;
+    while (start < pending.size()) {
+        const std::size_t end = pending.find('\n', start);
+        if (end == std::string_view::npos)
+            break;
+        std::string_view line = pending.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        start = end + 1;
+        const bool reply421 = line.size() >= 3 && line.substr(0, 3) == "421" && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+        if (!reply421) {
+            if (found)
+                break;
+            continue;
+        }
+        found = true;
+        message += std::string(line.size() > 4 ? line.substr(4) : std::string_view()) + "\r\n";
+        if (line.size() == 3 || line[3] == ' ')
+            break;
+    }
+    if (!found)
+        return;
+    InputQueue.Clear();
+    DropSocket();
+    throw EIdProtocolReplyError(421, message);
 }
 
 std::string TIdTCPConnection::ReceiveNonBlankLine(int32_t maxTries)

@@ -205,6 +205,11 @@ private:
     // A send ran out of time: drops the socket (taking what input has come)
     // and raises the time-out (10060).
     [[noreturn]] void FailSendTimedOut();
+    // A write found the peer gone: the reply saying it closes the channel
+    // (421, RFC 5321 3.8), when it came first and nobody has read it, is
+    // raised as that reply; otherwise nothing happens. look: take what the
+    // socket still holds first, without waiting.
+    void RaiseClosingReply(bool look);
     void ReleaseOwnedHandler();
 
     TIdIOHandler* FIOHandler = nullptr;

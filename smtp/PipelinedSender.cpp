@@ -53,6 +53,14 @@ TDeliveryOutcome TPipelinedSender::Unsent(TIdMessage& message, uint64_t tag) con
         r.Address = address;
         r.Fate = TRecipientFate::Deferred;
         r.Text = FFailure;
+        // What ended the connection, as it was for the lines it ended: the
+        // server's 421 (RFC 5321 3.8) or the failure itself.
+        if (FState == TState::Closed) {
+            r.Code = 421;
+        } else if (FState == TState::Lost) {
+            r.Cause = FCause;
+            r.Wait = FCauseWait;
+        }
         outcome.Recipients.push_back(std::move(r));
     }
     return outcome;

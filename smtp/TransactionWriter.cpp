@@ -75,7 +75,9 @@ bool TTransactionWriter::ReadReply(TTransactionStep step)
 bool TTransactionWriter::Accepts(TTransactionStep step, int32_t code)
 {
     switch (step) {
-    case TTransactionStep::Reset: return true;
+    // Whatever RSET is answered goes, but a server closing the channel
+    // (RFC 5321 3.8): nothing after it would be read.
+    case TTransactionStep::Reset: return code != 421;
     case TTransactionStep::Rcpt: return code == 250 || code == 251;
     case TTransactionStep::Data: return code == 354;
     case TTransactionStep::Mail:

@@ -15,5 +15,5 @@ void TIdAntiFreeze::PumpMessages()
         }
     }
     if (przerwane || (zatrzymanie && zatrzymanie->Porzucic(std::chrono::steady_clock::now())))
-        throw EIdPrzerwano();
+        throw EOczekiwaniePorzucone();
 }

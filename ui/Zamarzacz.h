@@ -8,15 +8,13 @@
 // doubt).
 //
 // Przerwij() is how the window ends a mailing run at once when it is closed
-// in the middle of one: from then on every pump raises EIdPrzerwano, which
+// in the middle of one: from then on every pump raises EOczekiwaniePorzucone, which
 // unwinds the waiting network call; the run treats it as the failure of
 // that step and closes the connection.
 
-#include "coders/IdException.h"
+#include "core/connection/OczekiwaniePorzucone.h"
 #include "core/run/Zatrzymanie.h"
 #include "smtp/IdAntiFreeze.h"
-
-LW_DECLARE_EXCEPTION(EIdPrzerwano, EIdException, "Operation aborted.")
 
 class TIdAntiFreeze : public TIdAntiFreezeBase {
 public:

@@ -1,5 +1,7 @@
 #include "core/connection/KlientPoczty.h"
 
+#include "core/connection/WyjasnieniePowodu.h"
+
 #include <exception>
 
 #include "message/IdMessage.h"
@@ -61,10 +63,11 @@ TWynikDostawy TKlientPoczty::OpiszWynik(const TDeliveryOutcome& wynik) const
         return {TLos::Odrzucono, 0, "", false};
     TWynikDostawy w;
     if (pierwszy->Cause) {
-        w = OpiszPorazke(pierwszy->Cause, pierwszy->Wait, WaitLimit(pierwszy->Wait));
+        w = OpiszPorazke(pierwszy->Cause, pierwszy->Wait, WaitLimit(pierwszy->Wait), Host(), Port());
     } else {
         w.Kod = pierwszy->Code;
         w.Tekst = TekstSerwera(pierwszy->Text);
+        w.Wyjasnienie = WyjasnienieOdpowiedzi(w.Kod, w.Tekst);
         // RFC 5321 3.8: 421 means the server is closing the channel.
         w.Zerwane = w.Kod == 421 || w.Kod == 0;
     }

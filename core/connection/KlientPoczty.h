@@ -131,7 +131,7 @@ public:
     // The outcome of the last call that raised, for the caller's catch block.
     TWynikDostawy OpiszBlad(std::exception_ptr blad) const
     {
-        return OpiszPorazke(blad, LastWait(), WaitLimit(LastWait()));
+        return OpiszPorazke(blad, LastWait(), WaitLimit(LastWait()), Host(), Port());
     }
     // One delivery, its outcome as a value: DeliverMessage, and whatever it
     // raised described by OpiszBlad.

@@ -81,6 +81,9 @@ void TLaczenie::OpiszBlad(std::exception_ptr blad, const TWynikDostawy& wynik)
         if (!powod.empty())
             Status(powod);
     }
+    // What the lines above give in English or as a code, in Polish.
+    if (!wynik.Wyjasnienie.empty())
+        Status(wynik.Wyjasnienie);
 }
 
 void TLaczenie::OpiszSzyfrowanie()

@@ -89,8 +89,7 @@ bool ZalogujDoSerwera(TKlientPoczty& poczta, const TKonfigData& konfig,
     } catch (...) {
         const TWynikDostawy wynik = poczta.OpiszBlad(std::current_exception());
         status(Komunikat::AutoryzacjaNieudana);
-        const std::string powod = LiniaPowodu(wynik);
-        if (!powod.empty())
+        for (const std::string& powod : LiniePowodu(wynik))
             status(powod);
         return false;
     }

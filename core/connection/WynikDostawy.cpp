@@ -1,6 +1,7 @@
 #include "core/connection/WynikDostawy.h"
 
 #include "core/Komunikaty.h"
+#include "core/connection/WyjasnieniePowodu.h"
 #include "smtp/IdIOHandlerSocket.h"
 #include "smtp/IdSMTP.h"
 #include "smtp/IdStack.h"
@@ -29,14 +30,6 @@ const char* CoOczekiwano(TSmtpWait oczekiwano)
     return "";
 }
 
-std::string Sekundy(int32_t ms)
-{
-    // Whole seconds, but a shortened limit below one second still says so.
-    if (ms % 1000 == 0)
-        return std::to_string(ms / 1000);
-    return std::to_string(ms / 1000) + "," + std::to_string(ms % 1000 / 100);
-}
-
 } // namespace
 
 std::string TekstSerwera(const std::string& surowy)
@@ -59,9 +52,11 @@ std::string TekstSerwera(const std::string& surowy)
     return wynik;
 }
 
-TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_t limitMs)
+TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_t limitMs,
+                           const std::string& serwer, int port)
 {
     TWynikDostawy w;
+    w.Wyjasnienie = WyjasnienieBledu(blad, limitMs, serwer, port);
     // Anything that breaks the conversation: once the whole text is out, the
     // server may have taken the message, so it is in doubt; before that it
     // certainly did not, and a later try is safe.
@@ -94,10 +89,10 @@ TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_
         w.Los = TLos::Odrzucono;
         w.Tekst = Komunikat::BezSmtpUtf8;
     } catch (const EIdReadTimeout&) {
-        zerwane(std::string(Komunikat::LimitCzasu) + Sekundy(limitMs) + Komunikat::LimitCzasuSekund
+        zerwane(std::string(Komunikat::LimitCzasu) + TekstSekund(limitMs) + Komunikat::LimitCzasuSekund
                 + CoOczekiwano(oczekiwano));
     } catch (const EIdConnectTimeout&) {
-        zerwane(std::string(Komunikat::LimitCzasu) + Sekundy(limitMs) + Komunikat::LimitCzasuSekund
+        zerwane(std::string(Komunikat::LimitCzasu) + TekstSekund(limitMs) + Komunikat::LimitCzasuSekund
                 + CoOczekiwano(TSmtpWait::Connect));
     } catch (const EReplyTooLong&) {
         zerwane(Komunikat::OdpowiedzZaDluga);
@@ -107,7 +102,7 @@ TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_
         zerwane(Komunikat::SerwerZamknal);
     } catch (const EIdSocketError& e) {
         if (e.SocketErrorCode == Id_WSAETIMEDOUT && oczekiwano == TSmtpWait::Block)
-            zerwane(std::string(Komunikat::LimitCzasu) + Sekundy(limitMs) + Komunikat::LimitCzasuSekund
+            zerwane(std::string(Komunikat::LimitCzasu) + TekstSekund(limitMs) + Komunikat::LimitCzasuSekund
                     + CoOczekiwano(oczekiwano));
         else
             zerwane(std::string(Komunikat::BladPolaczenia) + TekstSerwera(e.what()));
@@ -129,4 +124,23 @@ std::string LiniaPowodu(const TWynikDostawy& wynik)
     if (!wynik.Tekst.empty())
         linia += " " + wynik.Tekst;
     return linia;
+}
+
+std::vector<std::string> LiniePowodu(const TWynikDostawy& wynik)
+{
+    std::vector<std::string> linie;
+    if (std::string powod = LiniaPowodu(wynik); !powod.empty())
+        linie.push_back(std::move(powod));
+    if (!wynik.Wyjasnienie.empty())
+        linie.push_back(wynik.Wyjasnienie);
+    return linie;
+}
+
+std::string TekstDoWynikow(const TWynikDostawy& wynik)
+{
+    if (wynik.Wyjasnienie.empty())
+        return wynik.Tekst;
+    if (wynik.Tekst.empty())
+        return wynik.Wyjasnienie;
+    return wynik.Tekst + " – " + wynik.Wyjasnienie;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "smtp/SmtpTimeouts.h"
 
@@ -26,15 +27,28 @@ struct TWynikDostawy {
     // The server refuses the sender or the session (sign-in): no other line
     // would fare better, so the run ends whatever it passes over.
     bool OdmowaNadawcy = false;
+    // The Polish line that follows the reason when that is in English or a
+    // bare code (WyjasnieniePowodu.h); empty when there is none.
+    std::string Wyjasnienie;
 };
 
 // The outcome of a failed step, from what it raised and what the client was
-// waiting for at the time (limitMs: that wait's limit, for the time-out text).
-TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_t limitMs);
+// waiting for at the time (limitMs: that wait's limit, for the time-out text),
+// on a connection to serwer:port (for the words about a name or a port).
+TWynikDostawy OpiszPorazke(std::exception_ptr blad, TSmtpWait oczekiwano, int32_t limitMs,
+                           const std::string& serwer = {}, int port = 0);
 
 // The status line that follows a failure line: "Odpowiedź serwera: 550 5.1.1
 // unknown user", or the description of a broken connection or time-out.
 std::string LiniaPowodu(const TWynikDostawy& wynik);
+
+// The reason line and, when there is one, the Polish line after it: every
+// line a failure shows after its fixed line.
+std::vector<std::string> LiniePowodu(const TWynikDostawy& wynik);
+
+// The results file's reply column: the server's text or what broke, and the
+// Polish line after it when there is one.
+std::string TekstDoWynikow(const TWynikDostawy& wynik);
 
 // A server's text made safe to show on one status line: control bytes
 // become spaces, bytes outside ASCII "?", and it is cut to a sane length.

@@ -8,12 +8,10 @@
 #include <system_error>
 #include <thread>
 
-#include "coders/IdException.h"
+#include "core/connection/OczekiwaniePorzucone.h"
 #include "smtp/IdAntiFreeze.h"
 
 namespace {
-
-LW_DECLARE_EXCEPTION(EZadaniePorzucone, EIdException, "Operation aborted.")
 
 // The pump of a job's thread: nothing to pump there, only the calling
 // thread's decision to give up to pass on.
@@ -27,7 +25,7 @@ public:
     void PumpMessages() override
     {
         if (porzucone.load())
-            throw EZadaniePorzucone();
+            throw EOczekiwaniePorzucone();
     }
 
 private:

@@ -170,7 +170,7 @@ void TPlikWynikow::Dopisz(std::size_t nr, const std::string& linia, const TWynik
         return;
     std::string wiersz = std::to_string(nr) + "," + PoleCsv(linia) + "," + NazwaLosu(wynik.Los) + ","
                          + (wynik.Kod > 0 ? std::to_string(wynik.Kod) : std::string()) + ","
-                         + PoleCsv(wynik.Tekst) + "," + CzasIso(zegar.Kalendarz()) + "\r\n";
+                         + PoleCsv(TekstDoWynikow(wynik)) + "," + CzasIso(zegar.Kalendarz()) + "\r\n";
     if (!ZapiszWszystko(fd, wiersz)) {
         blad = errno;
         ++bledy;

@@ -10,7 +10,6 @@ void TStatusWysylki::Odbiorca(std::size_t i, const std::string& wpis)
 void TStatusWysylki::Porazka(const char* linia, const TWynikDostawy& wynik)
 {
     (*this)(linia);
-    const std::string powod = LiniaPowodu(wynik);
-    if (!powod.empty())
+    for (const std::string& powod : LiniePowodu(wynik))
         (*this)(powod);
 }

@@ -18,7 +18,8 @@ public:
     void operator()(const std::string& tekst) { widok.DodajDoStatusu(tekst, czas); }
     // "Odbiorca nr N  (wpis)" for the entry at index i.
     void Odbiorca(std::size_t i, const std::string& wpis);
-    // The fixed line, then the reason in the server's words.
+    // The fixed line, then the reason in the server's words (and in Polish
+    // when those are English or a bare code).
     void Porazka(const char* linia, const TWynikDostawy& wynik);
 
 private:

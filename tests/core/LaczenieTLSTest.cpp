@@ -393,7 +393,9 @@ TEST_F(LaczenieTLSTest, SilentServerAfterConnectFailsWithinTheLimit)
     const auto start = Zegar::now();
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::Tls), TWynikLaczenia::BrakPolaczenia);
     EXPECT_LT(Sekund(start), 5.0);
-    EXPECT_EQ(widok.status.back(), "Przekroczono limit czasu (1 s): serwer nie przyjął połączenia");
+    EXPECT_EQ(widok.status, Status({"Trwa łączenie...", "Nie udało się nawiązać połączenia",
+                                    "Przekroczono limit czasu (1 s): serwer nie przyjął połączenia",
+                                    "Serwer nie odpowiedział w ciągu 1 s"}));
 }
 
 // A server silent after STARTTLS: the line names that command, not EHLO.
@@ -403,7 +405,9 @@ TEST_F(LaczenieTLSTest, SilenceAfterStartTlsIsNamedAsSuch)
     ScriptedServer serwer({"S: 220 hi", "C: EHLO *", "S: 250-hi", "S: 250 STARTTLS", "C: STARTTLS", "C: never"});
     konfig.LimitCzasu = 1;
     EXPECT_EQ(Polacz("127.0.0.1", serwer.Port(), TBezpieczenstwo::StartTls), TWynikLaczenia::BrakPolaczenia);
-    EXPECT_EQ(widok.status.back(), "Przekroczono limit czasu (1 s): brak odpowiedzi na STARTTLS");
+    ASSERT_GE(widok.status.size(), 2u);
+    EXPECT_EQ(widok.status[widok.status.size() - 2], "Przekroczono limit czasu (1 s): brak odpowiedzi na STARTTLS");
+    EXPECT_EQ(widok.status.back(), "Serwer nie odpowiedział w ciągu 1 s");
 }
 
 } // namespace

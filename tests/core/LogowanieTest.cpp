@@ -196,8 +196,10 @@ TEST(LogowanieCzas, SilenceAfterAuthIsNamedAsSuch)
         EXPECT_EQ(PolaczZSerwerem(klient, konfig, [&](const std::string& t) { widok.DodajDoStatusu(t, false); }),
                   TWynikLaczenia::Przerwane);
         klient.CloseLink();
-        ASSERT_FALSE(widok.status.empty());
-        EXPECT_EQ(widok.status.back(), "Przekroczono limit czasu (1 s): brak odpowiedzi podczas logowania (AUTH)");
+        ASSERT_GE(widok.status.size(), 2u);
+        EXPECT_EQ(widok.status[widok.status.size() - 2],
+                  "Przekroczono limit czasu (1 s): brak odpowiedzi podczas logowania (AUTH)");
+        EXPECT_EQ(widok.status.back(), "Serwer nie odpowiedział w ciągu 1 s");
     }
 }
 

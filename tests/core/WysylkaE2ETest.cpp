@@ -160,7 +160,8 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
     };
     std::vector<Przypadek> przypadki = {
         {"refused connection", false, "pass", "a@example.com\r\n",
-         Status({"Nie udało się nawiązać połączenia", "Błąd połączenia: Socket Error # 10061 Connection refused."}),
+         Status({"Nie udało się nawiązać połączenia", "Błąd połączenia: Socket Error # 10061 Connection refused.",
+                 "Serwer „127.0.0.1” nie przyjmuje połączeń na porcie {port}: sprawdź nazwę serwera i port"}),
          {"pozycja 0"}, {}},
         {"refused login", true, "zle", "a@example.com\r\n",
          Status({"Połączenie nawiązane poprawnie", "Trwa autoryzacja...", "Autoryzacja nie powiodła się",
@@ -185,7 +186,11 @@ TEST_F(WysylkaE2ETest, FailuresEndTheRunWhereTheyHappen)
         konfig.Haslo = p.haslo;
         Lista(p.lista);
         widok.zdarzenia.clear();
-        Uruchom(p.serwer ? serwer.Port() : WolnyPort());
+        const int port = p.serwer ? serwer.Port() : WolnyPort();
+        for (std::string& linia : p.status)
+            if (const std::size_t miejsce = linia.find("{port}"); miejsce != std::string::npos)
+                linia.replace(miejsce, 6, std::to_string(port));
+        Uruchom(port);
 
         // The results file's line names the time; that it is there is enough.
         std::erase_if(widok.status, [](const std::string& l) { return l.rfind("Wyniki zapisano w pliku: ", 0) == 0; });

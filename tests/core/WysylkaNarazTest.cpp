@@ -199,7 +199,12 @@ TEST_F(WysylkaNarazTest, PassingOverRefusalsRecordsEveryLineAndTriesLaterOnceThe
         EXPECT_EQ(pierwsza[1], "Nie udało się wysłać wiadomości poprawnie");
         EXPECT_EQ(pierwsza[2], p.zrywaneNr < 0 ? "Odpowiedź serwera: 451 later"
                                                : "Odpowiedź serwera: 421 closing");
-        EXPECT_EQ(pierwsza[3].rfind("Ponowna próba za 30 s (o ", 0), 0u) << pierwsza[3];
+        // A 421 is said in Polish too; a 451 is the server's own words only.
+        const auto ponowna = pierwsza + (p.zrywaneNr < 0 ? 3 : 4);
+        if (p.zrywaneNr >= 0) {
+            EXPECT_EQ(pierwsza[3], "Serwer zamknął połączenie: 421 closing; spróbuj ponownie później");
+        }
+        EXPECT_EQ(ponowna->rfind("Ponowna próba za 30 s (o ", 0), 0u) << *ponowna;
         const auto druga = std::find(pierwsza + 1, status.end(), linia);
         ASSERT_NE(druga, status.end());
         EXPECT_GT(std::find(status.begin(), status.end(), Odbiorca(5, "o5@x.pl")), pierwsza);

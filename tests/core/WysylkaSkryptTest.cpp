@@ -68,10 +68,15 @@ protected:
     TIdMessage list;
 };
 
-// The lines (UTF-8) after the first recipient's line when its delivery fails.
-std::vector<std::string> PoPorazce(const std::string& powod)
+// The lines (UTF-8) after the first recipient's line when its delivery fails:
+// the reason, and the Polish line after it when there is one.
+std::vector<std::string> PoPorazce(const std::string& powod, const std::string& poPolsku = {})
 {
-    return {"Nie udało się wysłać wiadomości poprawnie", powod, "Trwa rozłączanie...", "Rozłączono poprawnie"};
+    std::vector<std::string> linie = {"Nie udało się wysłać wiadomości poprawnie", powod};
+    if (!poPolsku.empty())
+        linie.push_back(poPolsku);
+    linie.insert(linie.end(), {"Trwa rozłączanie...", "Rozłączono poprawnie"});
+    return linie;
 }
 
 TEST_F(WysylkaSkryptTest, EveryWaitEndsAndSaysWhatItWaitedFor)
@@ -80,6 +85,7 @@ TEST_F(WysylkaSkryptTest, EveryWaitEndsAndSaysWhatItWaitedFor)
     for (int i = 0; i < 1001; ++i)
         bezKonca.push_back("S: 250-line " + std::to_string(i));
     const std::string nieWyslana = "Nie udało się nawiązać połączenia";
+    const std::string poLimicie = "Serwer nie odpowiedział w ciągu 0,5 s";
     struct Przypadek {
         const char* nazwa;
         std::vector<std::string> skrypt;
@@ -88,20 +94,23 @@ TEST_F(WysylkaSkryptTest, EveryWaitEndsAndSaysWhatItWaitedFor)
     };
     const Przypadek przypadki[] = {
         {"silent greeting", {"SLEEP: 800"},
-         {nieWyslana, "Przekroczono limit czasu (0,5 s): serwer nie przysłał powitania"}, false},
+         {nieWyslana, "Przekroczono limit czasu (0,5 s): serwer nie przysłał powitania", poLimicie}, false},
         {"greeting without a line end", {"RAW: 220 ready", "SLEEP: 800"},
-         {nieWyslana, "Przekroczono limit czasu (0,5 s): serwer nie przysłał powitania"}, false},
+         {nieWyslana, "Przekroczono limit czasu (0,5 s): serwer nie przysłał powitania", poLimicie}, false},
         {"endless reply", bezKonca, {nieWyslana, "Odpowiedź serwera dłuższa niż 1000 wierszy lub 64 KB"}, false},
         {"silent after MAIL", JoinScript({Powitanie, {"C: MAIL FROM:*", "SLEEP: 800"}}),
-         PoPorazce("Przekroczono limit czasu (0,5 s): brak odpowiedzi na MAIL FROM"), true},
+         PoPorazce("Przekroczono limit czasu (0,5 s): brak odpowiedzi na MAIL FROM", poLimicie), true},
         {"silent after DATA", JoinScript({Powitanie, Koperta, {"C: DATA", "SLEEP: 800"}}),
-         PoPorazce("Przekroczono limit czasu (0,5 s): brak odpowiedzi na DATA"), true},
+         PoPorazce("Przekroczono limit czasu (0,5 s): brak odpowiedzi na DATA", poLimicie), true},
         {"silent after the final dot", JoinScript({Powitanie, Koperta, Tekst, {"SLEEP: 800"}}),
          PoPorazce("Przekroczono limit czasu (0,5 s): brak potwierdzenia przyjęcia wiadomości (odpowiedzi "
-                   "na „.”)"),
+                   "na „.”)",
+                   poLimicie),
          true},
         {"421 at MAIL", JoinScript({Powitanie, {"C: MAIL FROM:*", "S: 421 4.3.2 shutting down", "C: QUIT"}}),
-         PoPorazce("Odpowiedź serwera: 421 4.3.2 shutting down"), true},
+         PoPorazce("Odpowiedź serwera: 421 4.3.2 shutting down",
+                   "Serwer zamknął połączenie: 421 4.3.2 shutting down; spróbuj ponownie później"),
+         true},
         {"451 at RCPT",
          JoinScript({Powitanie, {"C: MAIL FROM:*", "S: 250 ok", "C: RCPT TO:*", "S: 451 4.7.1 greylisted",
                                  "C: QUIT"}}),
@@ -175,7 +184,8 @@ TEST_F(WysylkaSkryptTest, ConnectTimeOutAndTheCapSetting)
     konfig.LimitCzasu = 1;
     const auto czas = Uruchom(pelny.Port());
     EXPECT_EQ(widok.status, Status({"Trwa łączenie...", "Nie udało się nawiązać połączenia",
-                                    "Przekroczono limit czasu (1 s): serwer nie przyjął połączenia"}));
+                                    "Przekroczono limit czasu (1 s): serwer nie przyjął połączenia",
+                                    "Serwer nie odpowiedział w ciągu 1 s"}));
     EXPECT_GE(czas.count(), 900);
     EXPECT_LT(czas.count(), 2500);
 }

@@ -536,7 +536,9 @@ TEST_F(WysylkaTest, TryLaterIsTriedAgainAfterGrowingPausesAndReconnects)
               widok.status.end());
     EXPECT_EQ(Wiersze(wysylka.PlikWynikow()),
               (std::vector<std::string>{"1,a@x.pl,odroczono,451,4.7.1 greylisted",
-                                        "2,b@x.pl,odroczono,421,4.3.2 closing", "1,a@x.pl,wysłano,250,",
+                                        "2,b@x.pl,odroczono,421,4.3.2 closing – Serwer zamknął połączenie: 421 "
+                                        "4.3.2 closing; spróbuj ponownie później",
+                                        "1,a@x.pl,wysłano,250,",
                                         "2,b@x.pl,wysłano,250,"}));
     EXPECT_EQ(wysylka.Podsumowanie().Wyslano, 2u);
     EXPECT_EQ(widok.status.back(), "Rozłączono poprawnie");

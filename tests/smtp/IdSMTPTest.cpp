@@ -160,7 +160,7 @@ const std::vector<Case> Cases = {
      }},
     {"RecipientsCcBccInOrderAnd251",
      JoinScript({Ehlo,
-             {"C: RSET", "S: 421 any code will do", "C: MAIL FROM:<ala@example.com>", "S: 250 ok",
+             {"C: RSET", "S: 503 any code will do", "C: MAIL FROM:<ala@example.com>", "S: 250 ok",
               "C: RCPT TO:<ola@example.com>", "S: 251 will forward", "C: RCPT TO:<cc@example.com>",
               "S: 250 ok", "C: RCPT TO:<bcc@example.com>", "S: 250 ok"},
              Data, Quit}),

@@ -143,7 +143,7 @@ const std::vector<Case> Cases = {
     {"ServiceClosingInTheMiddleOfAGroup", Pipelining, {ABC, B},
      JoinScript({Group(ABC), {"S: 250 ok", "S: 250 ok", "S: 250 ok", "S: 421 4.3.2 shutting down", "CLOSE"}}),
      {"1: a@example.com deferred 421, b@example.com deferred 421, c@example.com deferred 421",
-      "2: b@example.com deferred 0"},
+      "2: b@example.com deferred 421"},
      TState::Closed},
     {"ServiceClosingAfterTheText", Pipelining, {A, B},
      JoinScript({Group(A), {"S: 250 ok", "S: 250 ok", "S: 250 ok", "S: 354 go"}, Text, Group(B),
