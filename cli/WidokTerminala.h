@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "core/CzasUzytkownika.h"
+#include "regional/CzasUzytkownika.h"
 #include "core/run/WidokWysylki.h"
 
 class TWidokTerminala final : public TWidokWysylki {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/CzasUzytkownika.h"
+#include "regional/CzasUzytkownika.h"
 #include "core/files/ZapisPliku.h"
 #include "ui/Dzwiek.h"
 #include "ui/Edytor.h"

@@ -4,7 +4,7 @@
 // them from here, so that an archive entry and a time-stamped status line
 // read the same from the window and from listowiec-cli. The formats are
 // Qt's locale data for the locale the environment names (LC_ALL, LC_TIME,
-// LANG); this file alone of core/ stands on Qt Core.
+// LANG); kept apart from core/, which stands on no Qt.
 
 #include <string>
 

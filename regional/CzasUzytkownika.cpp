@@ -1,4 +1,4 @@
-#include "core/CzasUzytkownika.h"
+#include "regional/CzasUzytkownika.h"
 
 #include <QDate>
 #include <QLocale>
