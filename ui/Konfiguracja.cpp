@@ -312,13 +312,13 @@ void TKonfig::UtworzStroneOpcji()
     Polaczenia = new QSpinBox(GPozostaleOpcje);
     Polaczenia->setRange(1, MaksPolaczen);
     LPolaczenia->setBuddy(Polaczenia);
-    // No single wait on the server lasts longer than the limit; "bez limitu"
-    // keeps the waits RFC 5321 recommends (up to 10 minutes for the last one).
+    // No single wait on the server lasts longer than the limit; 0 keeps the
+    // waits RFC 5321 recommends (up to 10 minutes for the last one).
     LLimitCzasu = new QLabel(QStringLiteral("&Limit czasu oczekiwania:"), GPozostaleOpcje);
     LimitCzasu = new QSpinBox(GPozostaleOpcje);
     LimitCzasu->setRange(0, 3600);
     LimitCzasu->setSuffix(QStringLiteral(" s"));
-    LimitCzasu->setSpecialValueText(QStringLiteral("bez limitu"));
+    LimitCzasu->setSpecialValueText(QStringLiteral("wg RFC 5321"));
     LLimitCzasu->setBuddy(LimitCzasu);
     LPoOdrzuceniu = new QLabel(QStringLiteral("Po o&drzuceniu adresu:"), GPozostaleOpcje);
     PoOdrzuceniu = new QComboBox(GPozostaleOpcje);
