@@ -349,4 +349,36 @@ TEST(IdSMTP, EightBitBodyFollowsWhatTheServerOffers)
         EXPECT_NE(received.find("\r\n\r\n" + row.bodyOnWire + "\r\n.\r\n"), std::string::npos) << received;
         EXPECT_EQ(message.ContentTransferEncoding, "8bit") << "the message keeps its own";
     }
+
+    // Alternative texts held as they stand go quoted-printable too, and
+    // keep their own transfer encoding afterwards.
+    ScriptedServer server(JoinScript({{"S: 220 hi", "C: EHLO klient", "S: 250 smtp.example", "C: RSET", "S: 250 ok",
+                                       "C: MAIL FROM:<ala@example.com>", "S: 250 ok", "C: RCPT TO:<ola@example.com>",
+                                       "S: 250 ok"},
+                                      Data, Quit}));
+    TIdSMTP smtp;
+    smtp.Host = "127.0.0.1";
+    smtp.Port = server.Port();
+    smtp.ReadTimeout = 3000;
+    smtp.HeloName = "klient";
+    TIdMessage message;
+    message.From.Address = "ala@example.com";
+    message.Recipients.Add().Address = "ola@example.com";
+    message.ContentTransferEncoding = "8bit";
+    for (const char* type : {"text/plain", "text/html"}) {
+        TIdText& text = message.Parts.Add<TIdText>(std::vector<std::string>{"Dzie\xF1 dobry"});
+        text.SetContentType(std::string(type) + "; charset=ISO-8859-2");
+        text.SetContentTransfer("8bit");
+    }
+    smtp.OpenLink();
+    smtp.DeliverMessage(message);
+    smtp.CloseLink();
+    ASSERT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Mismatches(), std::vector<std::string>{});
+    const std::string received = server.Received();
+    EXPECT_EQ(received.find("8bit"), std::string::npos) << received;
+    EXPECT_EQ(received.find("\xF1"), std::string::npos) << received;
+    EXPECT_NE(received.find("\r\n\r\nDzie=F1 dobry\r\n"), std::string::npos) << received;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(message.Parts[i].ContentTransfer(), "8bit");
 }
