@@ -35,6 +35,7 @@
 #include "ui/KartyTresci.h"
 #include "ui/Komunikaty.h"
 #include "ui/Konfiguracja.h"
+#include "ui/NieWysylac.h"
 #include "ui/OknoDialogowe.h"
 #include "ui/Podglad.h"
 #include "ui/Pomoc.h"
@@ -100,7 +101,7 @@ void TGlowna::UtworzKontrolki()
     uklad->addWidget(GInformacje, 1);
     uklad->addWidget(GNarzedzia);
 
-    QWidget* kolejnosc[] = {Temat, Wysoki, Niski, Zalacznik, Tresc, Stan,
+    QWidget* kolejnosc[] = {Temat, Wysoki, Niski, Zalacznik, NieWysylac, Tresc, Stan,
                             Wyslij, Podglad, Konfiguracja, Informacje, Pomoc, Wyjscie,
                             KartyTresci->Karty(), KartyTresci->Tekst()};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
@@ -129,6 +130,11 @@ void TGlowna::UtworzTresc()
                            QStringLiteral("&Niski"));
     Zalacznik = UtworzPrzycisk(GTresc, QString(), "mail-attachment", "zalacznik",
                                QStringLiteral("Załącznik"), QStringLiteral("&Załącznik"));
+    // Whose addresses never get a mailing: beside the message, as a picture,
+    // so that the tools keep the width they had.
+    NieWysylac = UtworzPrzycisk(GTresc, QString(), "mail-mark-junk", "anuluj",
+                                QStringLiteral("Lista nie wysyłać: adresy, które nie dostają wiadomości"),
+                                QStringLiteral("&Lista nie wysyłać"));
     Wysoki->setCheckable(true);
     Niski->setCheckable(true);
     // Pressed-looking while a file is attached.
@@ -147,6 +153,7 @@ void TGlowna::UtworzTresc()
     wierszTematu->addWidget(Niski);
     wierszTematu->addSpacing(Px(this, 6));
     wierszTematu->addWidget(Zalacznik);
+    wierszTematu->addWidget(NieWysylac);
     auto* ukladTresci = new QVBoxLayout(GTresc);
     ukladTresci->addLayout(wierszTematu);
     ukladTresci->addWidget(LTresc);
@@ -218,6 +225,7 @@ void TGlowna::PodlaczPrzyciski()
     podlacz(Podglad, &TGlowna::PokazPodglad);
     podlacz(Przerwij, &TGlowna::PrzerwijWysylke);
     podlacz(Konfiguracja, &TGlowna::OtworzKonfiguracje);
+    podlacz(NieWysylac, &TGlowna::PokazNieWysylac);
     podlacz(Informacje, &TGlowna::PokazInformacje);
     podlacz(Pomoc, &TGlowna::PokazPomoc);
     podlacz(Zalacznik, &TGlowna::WybierzZalacznik);
@@ -411,6 +419,12 @@ void TGlowna::WyslijWiadomosc()
         if (close())
             QCoreApplication::quit();
     }
+}
+
+void TGlowna::PokazNieWysylac()
+{
+    TNieWysylac okno(katalogUstawien / NazwaPlikuNieWysylac, this);
+    okno.exec();
 }
 
 void TGlowna::PokazPodglad()

@@ -63,6 +63,8 @@ public:
     // Stops the run in progress after the message in flight.
     void PrzerwijWysylke();
     void OtworzKonfiguracje();
+    // The do-not-send list's dialog, over NieWysylac.csv beside the settings.
+    void PokazNieWysylac();
     void PokazInformacje();
     void WybierzZalacznik();
     void Zakoncz();
@@ -99,6 +101,7 @@ public:
     QToolButton* Podglad;
     QToolButton* Przerwij;   // enabled only while a run is going
     QToolButton* Konfiguracja;
+    QToolButton* NieWysylac;
     QToolButton* Informacje;
     QToolButton* Pomoc;
     QToolButton* Wyjscie;

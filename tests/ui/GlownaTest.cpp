@@ -100,12 +100,12 @@ private slots:
         // Without a desktop icon theme the program's own pictures stand in.
         QTemporaryDir katalog;
         TProgram program(Sciezka(katalog));
-        // The dialogs are the main window's children: 10 buttons of its own,
+        // The dialogs are the main window's children: 11 buttons of its own,
         // 4 in the settings, 3 in the attachment dialog, 2 in the about box
         // (the tab bar's scroll arrows are Qt's).
         QList<QToolButton*> przyciski = program.glowna.findChildren<QToolButton*>();
         przyciski.removeIf([](QToolButton* p) { return !dynamic_cast<TPrzycisk*>(p); });
-        QCOMPARE(przyciski.size(), 10 + 4 + 3 + 2);
+        QCOMPARE(przyciski.size(), 11 + 4 + 3 + 2);
         for (QToolButton* przycisk : przyciski)
             QVERIFY2(!przycisk->icon().pixmap(16, 16).isNull(), qPrintable(przycisk->text() + przycisk->toolTip()));
     }

@@ -87,7 +87,7 @@ private slots:
         TGlowna& o = program.glowna;
         QVERIFY(Aktywuj(&o));
         QCOMPARE(KolejnoscTab(&o, o.Temat),
-                 (QList<QWidget*>{o.Temat, o.Wysoki, o.Niski, o.Zalacznik, o.Tresc, o.Stan, o.Wyslij,
+                 (QList<QWidget*>{o.Temat, o.Wysoki, o.Niski, o.Zalacznik, o.NieWysylac, o.Tresc, o.Stan, o.Wyslij,
                                   o.Podglad, o.Konfiguracja, o.Informacje, o.Pomoc, o.Wyjscie}));
     }
 
@@ -145,6 +145,7 @@ private slots:
         // The buttons that open windows carry their letters.
         QCOMPARE(o.Wyslij->shortcut(), QKeySequence(QStringLiteral("Alt+W")));
         QCOMPARE(o.Konfiguracja->shortcut(), QKeySequence(QStringLiteral("Alt+K")));
+        QCOMPARE(o.NieWysylac->shortcut(), QKeySequence(QStringLiteral("Alt+L")));
         QCOMPARE(o.Zalacznik->shortcut(), QKeySequence(QStringLiteral("Alt+Z")));
 
         TKonfig& k = *program.konfig;
