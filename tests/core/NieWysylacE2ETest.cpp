@@ -25,25 +25,12 @@
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/WolnyPort.h"
 #include "support/ScriptedServer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A loopback port that nobody listens on: bound and released again.
-int WolnyPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t dl = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &dl);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 class NieWysylacE2ETest : public ::testing::Test {
 protected:

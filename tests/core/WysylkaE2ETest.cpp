@@ -26,26 +26,13 @@
 #include "smtp/IdSMTP.h"
 #include "support/AiosmtpdServer.h"
 #include "support/KatalogTymczasowy.h"
+#include "support/WolnyPort.h"
 #include "support/MimeCheck.h"
 #include "support/TestCertificates.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A loopback port that nobody listens on: bound and released again.
-int WolnyPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t dl = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &dl);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 // The value of the first header line with this name (unfolded lines only).
 std::string LiniaNaglowka(const std::string& wiadomosc, const std::string& nazwa)

@@ -1,4 +1,5 @@
 #include "support/EximServer.h"
+#include "support/WolnyPort.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -36,17 +37,6 @@ sockaddr_in Loopback(int port)
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
-}
-
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 bool Listens(int port)
@@ -167,7 +157,7 @@ bool EximServer::Start()
         fs::create_directory(directory + "/" + sub);
         fs::permissions(directory + "/" + sub, fs::perms::all);
     }
-    port = FreePort();
+    port = WolnyPort();
     const std::string conf = directory + "/exim.conf";
     std::ofstream(conf) << Configuration(directory, port);
 
